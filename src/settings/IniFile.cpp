@@ -20,8 +20,12 @@ namespace {
 // Loads the file if it is there; a missing or unreadable file is an empty one.
 void LoadInto(CSimpleIniA& ini, const std::string& path) {
     ini.SetUnicode(true);
-    ini.SetMultiKey(false);
+    // Kept so that a key given twice reads as its first occurrence, as private-profile reads do;
+    // writes replace every occurrence.
+    ini.SetMultiKey(true);
     ini.SetMultiLine(false);
+    // "key=value", the way private-profile writes lay out a line.
+    ini.SetSpaces(false);
     if (!FileExists(path)) return;
     std::string text;
     try {
@@ -111,7 +115,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     std::string clean = value;
     for (char& c : clean)
         if (c == '\r' || c == '\n') c = ' ';
-    ini.SetValue(section.c_str(), key.c_str(), clean.c_str());
+    ini.SetValue(section.c_str(), key.c_str(), clean.c_str(), nullptr, true);
     std::string text;
     if (ini.Save(text) < 0) throw Error(FormatText("Unable to write to %s", {path_}));
     try {
