@@ -124,8 +124,11 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
 
 void EnsureDirectory(const std::string& path) {
     if (DirectoryExists(path)) return;
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-        throw Error(FormatText("Cannot create folder \"%s\". %s", {path, SystemReason(errno)}));
+    if (::mkdir(path.c_str(), 0755) != 0) {
+        const int err = errno;
+        // EEXIST is fine only when someone else just made the folder, not when a file is in the way.
+        if (err != EEXIST || !DirectoryExists(path))
+            throw Error(FormatText("Cannot create folder \"%s\". %s", {path, SystemReason(err)}));
     }
 }
 

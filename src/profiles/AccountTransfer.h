@@ -1,0 +1,40 @@
+#pragma once
+#include "catalogue/GameLists.h"
+#include "profiles/ProfileStore.h"
+#include "profiles/Prompter.h"
+
+#include <optional>
+#include <string>
+
+namespace xyf {
+
+// Account files: a whole profile document in the stored form of a profile file. Export writes
+// the current profile; import merges an account file's saved accounts and favourites into it.
+class AccountTransfer {
+public:
+    AccountTransfer(ProfileStore& store, GameLists& lists, Prompter& prompter)
+        : store_(store), lists_(lists), prompter_(prompter) {}
+
+    // file: what the save dialog gave, nothing when it was cancelled.
+    void ExportAccounts(const std::optional<std::string>& file);
+
+    // file: what the open dialog gave, nothing when it was cancelled. Throws Error when the
+    // file cannot be read or its document lacks the folders read; accounts merged before that
+    // stay in the profile in memory.
+    void ImportAccounts(const std::optional<std::string>& file);
+    // The import after the file was read, on its bytes as stored.
+    void ImportAccountBytes(std::string stored);
+
+private:
+    ProfileStore& store_;
+    GameLists& lists_;
+    Prompter& prompter_;
+};
+
+inline constexpr const char* kExportFailedText = "导出帐号失败！无法写入文件，请确保有相应权限！";
+inline constexpr const char* kExportDoneText = "您的帐号已成功导出，请妥善保管您的帐号。";
+inline constexpr const char* kImportFailedText = "导入帐号失败！文件格式错误或已损坏！";
+inline constexpr const char* kImportDoneText = "您的帐号已成功导入到游戏大厅！";
+inline constexpr const char* kOverwriteAccountText = "游戏大厅中有相同的帐号，是否覆盖？";
+
+}  // namespace xyf

@@ -1,0 +1,102 @@
+#include "profiles/ProfileStore.h"
+
+#include "platform/Error.h"
+#include "platform/FileIo.h"
+
+#include <sodium.h>
+
+namespace xyf {
+
+ProfileStore::ProfileStore(std::string programFolder) : folder_(std::move(programFolder)) {
+    if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
+}
+
+std::string ProfileStore::UserDataFolder() const { return folder_ + "userdata"; }
+
+std::string ProfileStore::DefaultProfilePath() const { return folder_ + "defaultuser.dat"; }
+
+std::string ProfileStore::NamedProfilePath(const std::string& name) const {
+    return folder_ + "userdata/" + name + ".dat";
+}
+
+bool ProfileStore::LoadProfile() {
+    if (!FileExists(path_)) return true;
+    return LoadProfileBytes(ReadWholeFile(path_));
+}
+
+bool ProfileStore::LoadProfileBytes(std::string stored) {
+    return LoadScrambled(doc_, std::move(stored), buffer_);
+}
+
+void ProfileStore::SaveProfile() {
+    if (path_.empty()) return;
+    EnsureDirectory(UserDataFolder());
+    WriteFileAtomic(path_, ScrambledText(doc_));
+}
+
+void ProfileStore::ClearProfile() {
+    if (doc_.TopLevelCount() > 1) RemoveSubtree(doc_.TopLevel(1));
+}
+
+pugi::xml_node ProfileStore::FindSavedAccount(std::string_view location, std::string_view user) const {
+    pugi::xml_node accounts = ElementAt(doc_.Root(), 0);
+    for (pugi::xml_node item = accounts.first_child(); item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element) continue;
+        pugi::xml_attribute loc = item.attribute("location");
+        pugi::xml_attribute usr = item.attribute("user");
+        if (loc && usr && loc.value() == location && usr.value() == user) return item;
+    }
+    return {};
+}
+
+bool ProfileStore::CheckPassword(const std::string& typed) const {
+    pugi::xml_attribute stored = doc_.Root().attribute("password");
+    if (!stored) return false;
+    return PasswordMatches(stored.value(), typed);
+}
+
+void ProfileStore::SetPassword(const std::string& password) {
+    pugi::xml_node root = EnsureSkeleton();
+    if (root.type() != pugi::node_element) throw Error("The profile document has no root folder.");
+    SetAttr(root, "password", HashPassword(password));
+}
+
+pugi::xml_node ProfileStore::EnsureSkeleton() {
+    if (doc_.TopLevelCount() > 1) return doc_.Root();
+    return AppendProfileSkeleton(doc_);
+}
+
+pugi::xml_node AppendProfileSkeleton(XmlDocument& doc) {
+    pugi::xml_node root = doc.AppendRoot("folder");
+    root.append_child("folder");
+    pugi::xml_node lists = root.append_child("folder");
+    lists.append_child("folder");
+    lists.append_child("folder");
+    return root;
+}
+
+namespace {
+void InitSodium() {
+    if (sodium_init() < 0) throw Error("The password library could not be initialised.");
+}
+}  // namespace
+
+std::string HashPassword(const std::string& password) {
+    InitSodium();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+        throw Error("The password could not be hashed (out of memory).");
+    }
+    return out;
+}
+
+bool IsHashedPassword(std::string_view stored) { return stored.starts_with("$argon2"); }
+
+bool PasswordMatches(const std::string& stored, const std::string& typed) {
+    if (!IsHashedPassword(stored)) return stored == typed;
+    InitSodium();
+    return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
+}
+
+}  // namespace xyf

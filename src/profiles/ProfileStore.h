@@ -1,0 +1,79 @@
+#pragma once
+#include "platform/XmlDocument.h"
+#include "profiles/StoredDocument.h"
+
+#include <string>
+#include <string_view>
+
+namespace xyf {
+
+// The one profile document of the shell, the file it belongs to, and its saved accounts.
+//
+// Layout (positions count, names are what we write):
+//   <folder password="...">          root; password only for profiles made at login
+//     <folder> <item location user caption pass/>... </folder>   saved accounts
+//     <folder> <folder/> <folder/> </folder>                      my games, recently played
+class ProfileStore {
+public:
+    // programFolder: the folder of the executable (a trailing slash is added when missing).
+    explicit ProfileStore(std::string programFolder);
+
+    const std::string& ProgramFolder() const { return folder_; }
+    std::string UserDataFolder() const;                          // <program>/userdata
+    std::string DefaultProfilePath() const;                      // <program>/defaultuser.dat
+    std::string NamedProfilePath(const std::string& name) const; // <program>/userdata/<name>.dat
+
+    // Empty while no profile is chosen.
+    const std::string& Path() const { return path_; }
+    void SetPath(std::string path) { path_ = std::move(path); }
+
+    XmlDocument& Document() { return doc_; }
+    const XmlDocument& Document() const { return doc_; }
+
+    // True when there is no file (the document stays as it is) or the file parsed. False when
+    // the file does not parse: the document is left empty and the file is not touched, so a
+    // caller can refuse to go on instead of saving a fresh skeleton over it.
+    // Throws Error "Cannot open file ..." when the file exists but cannot be read.
+    bool LoadProfile();
+    // The parse step of LoadProfile, on the file's bytes as stored.
+    bool LoadProfileBytes(std::string stored);
+
+    // Writes the document scrambled to Path(), atomically; creates the userdata folder first
+    // (also for the default profile). Nothing happens while Path() is empty. Throws Error on
+    // failure; the document in memory keeps its changes.
+    void SaveProfile();
+
+    // Removes the root with everything below it; the declaration stays.
+    void ClearProfile();
+
+    // First saved account with exactly this location and user, or a null node.
+    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) const;
+
+    // No root or no password attribute: nothing matches. A hashed value is verified; any
+    // other value was stored in the clear by an earlier version and is compared as text.
+    bool CheckPassword(const std::string& typed) const;
+    // Stores the password hashed; an empty document gets the skeleton first.
+    void SetPassword(const std::string& password);
+
+    // Gives an empty document the skeleton (no password) and returns the root; a document
+    // that has a root is left alone.
+    pugi::xml_node EnsureSkeleton();
+
+private:
+    std::string folder_;
+    std::string path_;
+    XmlDocument doc_;
+    DocumentBuffer buffer_;
+};
+
+// Appends the profile skeleton as the root of `doc`: a root folder, its two folders, and the
+// two list folders inside the second one. Returns the root.
+pugi::xml_node AppendProfileSkeleton(XmlDocument& doc);
+
+// Argon2id through libsodium; the text names its method and carries its salt.
+std::string HashPassword(const std::string& password);
+// A stored value counts as hashed only when it starts with "$argon2".
+bool IsHashedPassword(std::string_view stored);
+bool PasswordMatches(const std::string& stored, const std::string& typed);
+
+}  // namespace xyf
