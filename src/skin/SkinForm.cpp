@@ -1,0 +1,411 @@
+#include "skin/SkinForm.h"
+
+#include <gdkmm/cursor.h>
+#include <gdkmm/seat.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+#include <glibmm/main.h>
+
+#include <cstdio>
+
+namespace xyf {
+
+namespace {
+
+TSkinForm* g_modalWait = nullptr;
+bool g_terminating = false;
+int g_buttonTop = 0, g_rightEdge = 0;
+
+std::string CssColour(ColourValue c, Rgb fallback) {
+    Rgb rgb = ColourToRgb(c).value_or(fallback);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "#%02x%02x%02x", rgb.r, rgb.g, rgb.b);
+    return buf;
+}
+
+std::string CssQuoted(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        if (c == '\n' || c == '\r') continue;
+        out += c;
+    }
+    return out + "\"";
+}
+
+bool ResizeEdge(int code, Gdk::WindowEdge& edge) {
+    switch (code) {
+    case kHtLeft: edge = Gdk::WINDOW_EDGE_WEST; return true;
+    case kHtRight: edge = Gdk::WINDOW_EDGE_EAST; return true;
+    case kHtTop: edge = Gdk::WINDOW_EDGE_NORTH; return true;
+    case kHtBottom: edge = Gdk::WINDOW_EDGE_SOUTH; return true;
+    case kHtTopLeft: edge = Gdk::WINDOW_EDGE_NORTH_WEST; return true;
+    case kHtTopRight: edge = Gdk::WINDOW_EDGE_NORTH_EAST; return true;
+    case kHtBottomLeft: edge = Gdk::WINDOW_EDGE_SOUTH_WEST; return true;
+    case kHtBottomRight: edge = Gdk::WINDOW_EDGE_SOUTH_EAST; return true;
+    default: return false;
+    }
+}
+
+const char* CursorName(int code) {
+    switch (code) {
+    case kHtLeft: case kHtRight: return "ew-resize";
+    case kHtTop: case kHtBottom: return "ns-resize";
+    case kHtTopLeft: case kHtBottomRight: return "nwse-resize";
+    case kHtTopRight: case kHtBottomLeft: return "nesw-resize";
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void ApplySkinStyle() {
+    static Glib::RefPtr<Gtk::CssProvider> provider;
+    auto screen = Gdk::Screen::get_default();
+    if (!screen) return;
+    if (!provider) {
+        provider = Gtk::CssProvider::create();
+        Gtk::StyleContext::add_provider_for_screen(screen, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    }
+    const Skin& skin = TheSkin();
+    const auto& f = skin.settings.font;
+    std::string css = ".xyf-skin, .xyf-skin * { font-family: " + CssQuoted(f.name.empty() ? "Sans" : f.name) +
+                      "; font-size: " + std::to_string(f.size > 0 ? f.size : 9) + "pt; color: " +
+                      CssColour(f.colour, {}) + "; }\n" + ".xyf-hint { background-color: " +
+                      CssColour(SystemColour(24), {}) + "; border: 1px solid " +
+                      CssColour(skin.settings.colours.shadow, {128, 128, 128}) + "; padding: 2px 5px; }\n";
+    static std::string loaded;
+    if (css == loaded) return;
+    loaded = css;
+    try {
+        provider->load_from_data(css);
+    } catch (const Glib::Error&) {
+        // A font name the style parser rejects leaves the platform font in place.
+    }
+}
+
+TSkinForm::TSkinForm(bool dialogStyle, int clientWidth, int clientHeight)
+    : dialogStyle_(dialogStyle), designedWidth_(clientWidth), designedHeight_(clientHeight) {
+    ApplySkinStyle();
+    set_decorated(false);
+    set_app_paintable(true);
+    get_style_context()->add_class("xyf-skin");
+    add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK |
+               Gdk::LEAVE_NOTIFY_MASK | Gdk::STRUCTURE_MASK);
+    add(client_);
+    client_.show();
+    if (dialogStyle_) {
+        set_resizable(true);
+        client_.set_size_request(clientWidth, clientHeight);
+    }
+    ApplyFrameMargins();
+    FrameMetrics m = TheSkin().Metrics();
+    SkinSize outer = DialogOuterSize(m, clientWidth, clientHeight);
+    set_default_size(outer.width, outer.height);
+    resize(outer.width, outer.height);
+
+    hintLabel_.show();
+}
+
+TSkinForm::~TSkinForm() {
+    if (g_modalWait == this) g_modalWait = nullptr;
+}
+
+TSkinForm* TSkinForm::ModalWaitWindow() { return g_modalWait; }
+void TSkinForm::SetTerminating(bool t) { g_terminating = t; }
+int TSkinForm::StoredButtonTop() { return g_buttonTop; }
+int TSkinForm::StoredRightEdge() { return g_rightEdge; }
+
+int TSkinForm::ClientWidth() const {
+    FrameMetrics m = TheSkin().Metrics();
+    int W = get_realized() ? get_allocated_width() : m.B + designedWidth_ + m.B;
+    return W - 2 * m.B;
+}
+
+int TSkinForm::ClientHeight() const {
+    FrameMetrics m = TheSkin().Metrics();
+    int H = get_realized() ? get_allocated_height() : m.TH + designedHeight_ + m.B;
+    return H - (fullScreen_ ? m.B : m.TH) - m.B;
+}
+
+void TSkinForm::ApplyFrameMargins() {
+    FrameMetrics m = TheSkin().Metrics();
+    client_.set_margin_left(m.B);
+    client_.set_margin_right(m.B);
+    client_.set_margin_bottom(m.B);
+    client_.set_margin_top(fullScreen_ ? m.B : m.TH);
+}
+
+void TSkinForm::SetFullScreen(bool f) {
+    if (f == fullScreen_) return;
+    fullScreen_ = f;
+    ApplyFrameMargins();
+    queue_draw();
+}
+
+void TSkinForm::SetShowSeparator(bool s) {
+    showSeparator_ = s;
+    queue_draw();
+}
+
+void TSkinForm::on_realize() {
+    Gtk::Window::on_realize();
+    UpdateShape();
+}
+
+void TSkinForm::on_size_allocate(Gtk::Allocation& a) {
+    Gtk::Window::on_size_allocate(a);
+    UpdateShape();
+    queue_draw();
+}
+
+void TSkinForm::UpdateShape() {
+    auto win = get_window();
+    if (!win) return;
+    int W = get_allocated_width(), H = get_allocated_height();
+    if (W == shapeWidth_ && H == shapeHeight_) return;
+    shapeWidth_ = W;
+    shapeHeight_ = H;
+    // The X shape extension cuts the corners without needing a compositor.
+    auto region = Cairo::Region::create();
+    auto rows = WindowShapeRows(W, H);
+    for (int y = 0; y < static_cast<int>(rows.size());) {
+        int y2 = y + 1;
+        while (y2 < static_cast<int>(rows.size()) && rows[y2].left == rows[y].left && rows[y2].right == rows[y].right) ++y2;
+        if (rows[y].right > rows[y].left)
+            region->do_union(Cairo::RectangleInt{rows[y].left, y, rows[y].right - rows[y].left, y2 - y});
+        y = y2;
+    }
+    win->shape_combine_region(region, 0, 0);
+}
+
+bool TSkinForm::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+    const Skin& skin = TheSkin();
+    FrameMetrics m = skin.Metrics();
+    int W = get_allocated_width(), H = get_allocated_height();
+    FillRect(cr, {0, 0, W, H}, skin.settings.colours.face);
+    SkinRect client = ClientRectOf(m, W, H, fullScreen_);
+    cr->save();
+    cr->translate(client.left, client.top);
+    if (showSeparator_) {
+        SeparatorLine s = SeparatorOf(m, client.Width(), client.Height());
+        FillRect(cr, {s.left, s.y, s.right, s.y + 1}, skin.settings.colours.shadow);
+        FillRect(cr, {s.left, s.y + 1, s.right, s.y + 2}, skin.settings.colours.light);
+    }
+    PaintClient(cr);
+    cr->restore();
+    FramePaintState st;
+    st.dialogStyle = dialogStyle_;
+    st.maximised = maximised_;
+    st.fullScreen = fullScreen_;
+    st.hotButton = hotButton_;
+    st.pressedButton = pressedButton_;
+    st.title = get_title();
+    st.icon = icon_;
+    PaintFrame(cr, skin, W, H, st);
+    return Gtk::Window::on_draw(cr);
+}
+
+void TSkinForm::RepaintCaption() {
+    FrameMetrics m = TheSkin().Metrics();
+    queue_draw_area(0, 0, get_allocated_width(), std::max(m.TH, 1));
+}
+
+FrameHit TSkinForm::HitAt(int x, int y) const {
+    FrameMetrics m = TheSkin().Metrics();
+    FrameHit h = FrameHitTest(m, get_allocated_width(), get_allocated_height(), x, y, dialogStyle_, fullScreen_);
+    if (h.setsHot) {
+        g_buttonTop = h.caption.buttonTop;
+        g_rightEdge = h.caption.rightEdge;
+    }
+    return h;
+}
+
+void TSkinForm::SetHotButton(int i) {
+    if (i == hotButton_) return;
+    hotButton_ = i;
+    RepaintCaption();
+    ShowHint(i);
+}
+
+void TSkinForm::ShowHint(int button) {
+    if (button < 0) {
+        if (hint_) hint_->hide();
+        return;
+    }
+    if (!hint_) {
+        hint_ = std::make_unique<Gtk::Window>(Gtk::WINDOW_POPUP);
+        hint_->set_type_hint(Gdk::WINDOW_TYPE_HINT_TOOLTIP);
+        hint_->get_style_context()->add_class("xyf-skin");
+        hint_->get_style_context()->add_class("xyf-hint");
+        hint_->add(hintLabel_);
+    }
+    std::string text = CaptionButtonHint(button);
+    hintLabel_.set_text(text);
+    // The title names the hint, so the hint window can be found by its text.
+    hint_->set_title(text);
+    int px = 0, py = 0;
+    auto display = get_display();
+    display->get_default_seat()->get_pointer()->get_position(px, py);
+    hint_->resize(1, 1);
+    hint_->move(px, py + 20);
+    hint_->show();
+}
+
+bool TSkinForm::on_motion_notify_event(GdkEventMotion* e) {
+    Gtk::Window::on_motion_notify_event(e);
+    // While a button is held the window keeps the mouse: no hit testing, as with a captured mouse.
+    if (buttonHeld_) return true;
+    FrameHit h = HitAt(static_cast<int>(e->x), static_cast<int>(e->y));
+    if (h.setsHot) SetHotButton(h.button);
+    if (auto win = get_window()) {
+        const char* name = CursorName(h.code);
+        win->set_cursor(name ? Gdk::Cursor::create(get_display(), name) : Glib::RefPtr<Gdk::Cursor>());
+    }
+    return true;
+}
+
+bool TSkinForm::on_leave_notify_event(GdkEventCrossing* e) {
+    // Leaving the window drops the hot caption button, so no hover look or hint stays behind.
+    if (!buttonHeld_ && e->detail != GDK_NOTIFY_INFERIOR && e->mode == GDK_CROSSING_NORMAL) SetHotButton(-1);
+    return Gtk::Window::on_leave_notify_event(e);
+}
+
+bool TSkinForm::on_button_press_event(GdkEventButton* e) {
+    int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
+    FrameHit h = HitAt(x, y);
+    if (e->type == GDK_2BUTTON_PRESS) {
+        if (h.code == kHtCaption && !dialogStyle_ && e->button == 1) {
+            if (maximised_) unmaximize();
+            else maximize();
+        }
+        return true;
+    }
+    if (e->type != GDK_BUTTON_PRESS) return true;
+    Gdk::WindowEdge edge;
+    if (e->button == 1 && h.code == kHtCaption) {
+        SetHotButton(-1);
+        begin_move_drag(static_cast<int>(e->button), static_cast<int>(e->x_root), static_cast<int>(e->y_root), e->time);
+        return true;
+    }
+    if (e->button == 1 && ResizeEdge(h.code, edge)) {
+        begin_resize_drag(edge, static_cast<int>(e->button), static_cast<int>(e->x_root), static_cast<int>(e->y_root),
+                          e->time);
+        return true;
+    }
+    if (h.code != kHtClient) return true;
+    buttonHeld_ = true;
+    pressedButton_ = hotButton_;
+    RepaintCaption();
+    if (pressedButton_ == kCaptionMenu && OnMenuButton) {
+        int wx = 0, wy = 0;
+        get_window()->get_origin(wx, wy);
+        OnMenuButton(wx + g_rightEdge, wy + g_buttonTop);
+    }
+    return true;
+}
+
+bool TSkinForm::on_button_release_event(GdkEventButton*) {
+    buttonHeld_ = false;
+    int p = pressedButton_;
+    pressedButton_ = -1;
+    SetHotButton(-1);
+    RepaintCaption();
+    switch (p) {
+    case kCaptionClose: Close(); break;
+    case kCaptionMaxRestore:
+        if (maximised_) unmaximize();
+        else maximize();
+        break;
+    case kCaptionMinimise:
+        if (MiniToTray && MiniToTray()) {
+            hide();
+            set_skip_taskbar_hint(true);
+            if (OnHideToTray) OnHideToTray();
+        } else {
+            iconify();
+        }
+        break;
+    default: break;
+    }
+    return true;
+}
+
+bool TSkinForm::on_delete_event(GdkEventAny*) {
+    Close();
+    return true;
+}
+
+bool TSkinForm::on_window_state_event(GdkEventWindowState* e) {
+    bool m = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    if (m != maximised_) {
+        maximised_ = m;
+        RepaintCaption();
+    }
+    return Gtk::Window::on_window_state_event(e);
+}
+
+void TSkinForm::Close() {
+    if (showingModal_) {
+        modalResult_ = 2;
+        return;
+    }
+    hide();
+}
+
+void TSkinForm::AddDialogButtons(int kind) {
+    const Skin& skin = TheSkin();
+    FrameMetrics m = skin.Metrics();
+    int outerWidth = get_realized() ? get_allocated_width() : m.B + designedWidth_ + m.B;
+    for (const auto& spec : DialogButtonLayout(kind, m, outerWidth, ClientHeight())) {
+        auto* b = Gtk::manage(new TEControl());
+        b->SetCaption(spec.caption);
+        b->SetTag(spec.result);
+        b->set_size_request(spec.bounds.Width(), spec.bounds.Height());
+        b->OnGetIndex = [](TEControl& c, int& index, int x, int y) {
+            int i = SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y);
+            if (i >= 0) index = i;
+        };
+        b->OnDrawControl = [this](TEControl& c, const Cairo::RefPtr<Cairo::Context>& cr) {
+            PaintDialogButton(cr, TheSkin(), c.get_allocated_width(), c.get_allocated_height(), c.OverIndex(),
+                              c.DownIndex(), c.Caption(), TheSkin().settings.colours.face);
+        };
+        b->OnMouseUp = [this](TEControl& c, int, int, int) {
+            if (c.OverIndex() == c.DownIndex()) SetModalResult(c.Tag());
+        };
+        client_.put(*b, spec.bounds.left, spec.bounds.top);
+        b->show();
+        dialogButtons_.push_back(b);
+    }
+}
+
+int TSkinForm::ShowModal() {
+    modalResult_ = 0;
+    showingModal_ = true;
+    bool platformModal = g_modalWait == nullptr;
+    if (platformModal) {
+        g_modalWait = this;
+        set_modal(true);
+    } else {
+        // Opened from inside another modal wait: on top, and nothing else is disabled. A window
+        // group of its own keeps the waiting window's input grab from covering this one.
+        ownGroup_ = Gtk::WindowGroup::create();
+        ownGroup_->add_window(*this);
+        set_keep_above(true);
+    }
+    show();
+    present();
+    auto context = Glib::MainContext::get_default();
+    while (modalResult_ == 0 && !g_terminating) context->iteration(true);
+    hide();
+    if (platformModal) {
+        set_modal(false);
+        g_modalWait = nullptr;
+    } else {
+        set_keep_above(false);
+    }
+    showingModal_ = false;
+    return modalResult_;
+}
+
+}  // namespace xyf
