@@ -16,6 +16,27 @@ namespace {
 
 [[noreturn]] void ThrowInvalid() { throw Error("Bitmap image is not valid"); }
 
+std::uint32_t Le(const std::string& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(b[at + i]);
+    return v;
+}
+
+// The image library shows what it could read of a cut-off file; a bitmap is only valid whole.
+bool UncompressedBitsFit(const std::string& b) {
+    if (b.size() < 34) return false;
+    std::uint32_t headerSize = Le(b, 14, 4);
+    if (headerSize < 40) return true;  // old core header: left to the image library
+    std::uint32_t compression = Le(b, 30, 4);
+    if (compression != 0 && compression != 3) return true;
+    std::uint64_t width = static_cast<std::int32_t>(Le(b, 18, 4)) < 0 ? 0 : Le(b, 18, 4);
+    auto height = static_cast<std::int32_t>(Le(b, 22, 4));
+    std::uint64_t rows = height < 0 ? -static_cast<std::int64_t>(height) : height;
+    std::uint64_t bits = Le(b, 28, 2);
+    std::uint64_t rowBytes = (width * bits + 31) / 32 * 4;
+    return Le(b, 10, 4) + rowBytes * rows <= b.size();
+}
+
 struct PixbufDeleter {
     void operator()(GdkPixbuf* p) const { g_object_unref(p); }
 };
@@ -31,7 +52,7 @@ struct LoaderDeleter {
 SkinBitmap SkinBitmap::FromFile(const std::string& path) {
     std::string bytes = ReadWholeFile(path);
     // Only Windows bitmaps count, whatever else the image library could read.
-    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M') ThrowInvalid();
+    if (bytes.size() < 26 || bytes[0] != 'B' || bytes[1] != 'M' || !UncompressedBitsFit(bytes)) ThrowInvalid();
     std::unique_ptr<GdkPixbufLoader, LoaderDeleter> loader(gdk_pixbuf_loader_new_with_type("bmp", nullptr));
     if (!loader) ThrowInvalid();
     GError* err = nullptr;
