@@ -4,6 +4,8 @@
 #include "profiles/Scrambler.h"
 #include "settings/IniFile.h"
 
+#include <glib.h>
+
 namespace xyf {
 
 bool IsScrambleCommand(const std::vector<std::string>& args) {
@@ -26,6 +28,25 @@ void ScrambleFileInPlace(const std::string& path) {
     std::string data = ReadWholeFile(path);
     ScrambleInPlace(data);
     WriteFileAtomic(path, data);
+}
+
+std::vector<std::string> TabHostCommand(const std::string& executable, std::uint32_t container,
+                                        const std::string& location, const std::string& user) {
+    std::vector<std::string> argv{executable, std::to_string(container), location};
+    if (!user.empty()) argv.push_back(user);
+    return argv;
+}
+
+bool StartProgram(const std::vector<std::string>& argv) {
+    if (argv.empty()) return false;
+    std::vector<char*> cargv;
+    for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
+    cargv.push_back(nullptr);
+    GError* error = nullptr;
+    // Without DO_NOT_REAP_CHILD, GLib reaps the child itself; the launcher never waits for it.
+    gboolean ok = g_spawn_async(nullptr, cargv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
+    if (error) g_error_free(error);
+    return ok;
 }
 
 }  // namespace xyf

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,14 @@ RunMode DecideRunMode(const std::vector<std::string>& args, bool shellAnswers);
 // Scrambles a file in place (atomically). Throws Error when it cannot be read or written;
 // a file that cannot be read is left untouched.
 void ScrambleFileInPlace(const std::string& path);
+
+// The argument vector that starts a tab host: executable, container handle in decimal,
+// location and, when not empty, the user name. Each value stays one argument, blanks included.
+std::vector<std::string> TabHostCommand(const std::string& executable, std::uint32_t container,
+                                        const std::string& location, const std::string& user);
+
+// Starts a program from an argument vector, without a shell and without waiting for it.
+// False when it could not be started.
+bool StartProgram(const std::vector<std::string>& argv);
 
 }  // namespace xyf

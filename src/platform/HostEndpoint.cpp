@@ -1,0 +1,118 @@
+#include "platform/HostEndpoint.h"
+
+#include "protocol/Messages.h"
+
+namespace xyf {
+
+HostEndpoint::HostEndpoint(Bus& bus, WindowHandle window, std::string location, HostActions actions)
+    : bus_(bus), window_(window), location_(std::move(location)), actions_(std::move(actions)),
+      refreshInterval_(kDefaultRefreshIntervalSec) {
+    bus_.SetHandler(window_, [this](const BusMessage& m) { return HandleMessage(m); });
+}
+
+HostEndpoint::~HostEndpoint() { bus_.SetHandler(window_, {}); }
+
+bool HostEndpoint::Register(WindowHandle container, const std::string& launchText) {
+    bus_.SetWindowText(window_, launchText);
+    mainForm_ = bus_.GetParent(bus_.GetParent(container));
+    if (!mainForm_) return false;
+    statusBar_ = {static_cast<std::uint32_t>(bus_.Send(mainForm_, WM_HOST_QUERY, 0, HOST_QUERY_STATUS_BAR)), 0};
+    bus_.Send(mainForm_, WM_HOST_REGISTER, 0, window_.id);
+    reply_ = ReadRegistrationReply(bus_.GetWindowText(window_, kLaunchTextMaxChars));
+    bus_.SetWindowText(window_, reply_.address);
+    return true;
+}
+
+void HostEndpoint::TitleChanged(const std::string& title) {
+    bus_.SetWindowText(window_, title);
+    if (mainForm_) bus_.Send(mainForm_, WM_HOST_TITLES, 0, 0);
+}
+
+void HostEndpoint::StatusTextChanged(const std::string& text) {
+    if (!mainForm_) return;
+    // Only the active tab's host writes to the status bar.
+    if (bus_.Send(mainForm_, WM_HOST_QUERY, 0, HOST_QUERY_ACTIVE_HOST) != static_cast<std::int64_t>(window_.id)) return;
+    bus_.Send(statusBar_, WM_SETTEXT, 0, 0, text);
+    bus_.Send(statusBar_, WM_ERASEBKGND, 0, 0);
+}
+
+void HostEndpoint::BackPossible(bool possible) {
+    canGoBack_ = possible;
+    if (mainForm_) bus_.Post(mainForm_, WM_HOST_BACK_STATE, window_.id, possible ? 1 : 0);
+}
+
+void HostEndpoint::ForwardPossible(bool possible) {
+    canGoForward_ = possible;
+    if (mainForm_) bus_.Post(mainForm_, WM_HOST_FORWARD_STATE, window_.id, possible ? 1 : 0);
+}
+
+void HostEndpoint::Progress(std::int64_t progress, std::int64_t maximum) {
+    if (mainForm_) bus_.Post(mainForm_, WM_HOST_PROGRESS, window_.id, ProgressValue(progress, maximum));
+}
+
+bool HostEndpoint::SendCapturedAccount(const std::string& user, const std::string& password) {
+    if (!mainForm_) return false;
+    CapturedAccount record;
+    record.location = location_;
+    record.user = user;
+    record.password = password;
+    record.title = bus_.GetWindowText(window_, kLaunchTextMaxChars);
+    bus_.SendCopyData(mainForm_, window_, 0, CopyDataBytes(BuildCapturedAccountRecord(record)), captureTimeout);
+    return true;
+}
+
+std::int64_t HostEndpoint::HandleMessage(const BusMessage& m) {
+    switch (m.msg) {
+    case WM_HOST_COMMAND:
+        return Command(m.wParam, m.lParam);
+    case WM_HOST_DUPLICATE:
+        if (actions_.duplicate) actions_.duplicate();
+        return 0;
+    case WM_CLOSE:
+        if (actions_.close) actions_.close();
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+std::int64_t HostEndpoint::Command(std::uint64_t wParam, std::int64_t code) {
+    switch (code) {
+    case HOST_CMD_BACK:
+        if (canGoBack_ && actions_.goBack) actions_.goBack();
+        return 0;
+    case HOST_CMD_FORWARD:
+        if (canGoForward_ && actions_.goForward) actions_.goForward();
+        return 0;
+    case HOST_CMD_STOP:
+        if (actions_.stop) actions_.stop();
+        return 0;
+    case HOST_CMD_CAPTURE:
+        return actions_.capture && actions_.capture() ? 1 : 0;
+    case HOST_CMD_REFRESH:
+        if (wParam == REFRESH_QUERY) return autoRefresh_ ? 1 : 0;
+        if (wParam == REFRESH_NOW) {
+            if (actions_.reload) actions_.reload();
+        } else if (wParam == REFRESH_TOGGLE) {
+            if (autoRefresh_) {
+                autoRefresh_ = false;
+                if (actions_.stopRefreshTimer) actions_.stopRefreshTimer();
+            } else {
+                StartRefresh();
+            }
+        } else if (wParam <= 0xFFFFFFFFu / 1000) {
+            refreshInterval_ = static_cast<unsigned>(wParam);
+            StartRefresh();
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+void HostEndpoint::StartRefresh() {
+    autoRefresh_ = true;
+    if (actions_.startRefreshTimer) actions_.startRefreshTimer(refreshInterval_ * 1000);
+}
+
+}  // namespace xyf

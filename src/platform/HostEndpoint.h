@@ -1,0 +1,79 @@
+#pragma once
+#include "platform/Bus.h"
+#include "protocol/Payloads.h"
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+namespace xyf {
+
+// What a host control does when the shell asks; the browser control fills these in.
+struct HostActions {
+    std::function<void()> goBack;
+    std::function<void()> goForward;
+    std::function<void()> stop;
+    std::function<void()> reload;
+    // Looks for a filled-in login form now; true when its record was sent.
+    std::function<bool()> capture;
+    std::function<void()> duplicate;
+    std::function<void()> close;
+    // The auto-refresh timer (TIMER_AUTOREFRESH) of the control's window.
+    std::function<void(unsigned periodMs)> startRefreshTimer;
+    std::function<void()> stopRefreshTimer;
+};
+
+// The host side of the shell protocol for one host control window: the registration
+// handshake, the reports to the shell and the answers to the shell's commands.
+class HostEndpoint {
+public:
+    // location: the process's location argument (empty for a control inside the shell).
+    HostEndpoint(Bus& bus, WindowHandle window, std::string location, HostActions actions = {});
+    ~HostEndpoint();
+    HostEndpoint(const HostEndpoint&) = delete;
+    HostEndpoint& operator=(const HostEndpoint&) = delete;
+
+    WindowHandle Window() const { return window_; }
+
+    // Sets the window text to the launch text, finds the shell main window (parent of the
+    // container's parent), asks for the status bar, registers and reads the reply back.
+    // False when no shell main window is found.
+    bool Register(WindowHandle container, const std::string& launchText);
+    const RegistrationReply& Reply() const { return reply_; }
+    WindowHandle MainForm() const { return mainForm_; }
+    WindowHandle StatusBar() const { return statusBar_; }
+
+    // Reports of the browser.
+    void TitleChanged(const std::string& title);
+    void StatusTextChanged(const std::string& text);
+    void BackPossible(bool possible);
+    void ForwardPossible(bool possible);
+    void Progress(std::int64_t progress, std::int64_t maximum);
+    // Sends the captured-account record to the shell; the shell may ask the user before it
+    // answers, so this waits longer than other sends. Title: the control's window text.
+    bool SendCapturedAccount(const std::string& user, const std::string& password);
+
+    bool AutoRefreshOn() const { return autoRefresh_; }
+    unsigned RefreshInterval() const { return refreshInterval_; }
+
+    std::chrono::milliseconds captureTimeout{std::chrono::minutes(10)};
+
+private:
+    std::int64_t HandleMessage(const BusMessage& m);
+    std::int64_t Command(std::uint64_t wParam, std::int64_t code);
+    void StartRefresh();
+
+    Bus& bus_;
+    WindowHandle window_;
+    std::string location_;
+    HostActions actions_;
+    WindowHandle mainForm_;
+    WindowHandle statusBar_;
+    RegistrationReply reply_;
+    bool canGoBack_ = false;
+    bool canGoForward_ = false;
+    bool autoRefresh_ = false;
+    unsigned refreshInterval_;
+};
+
+}  // namespace xyf

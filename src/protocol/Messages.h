@@ -1,0 +1,100 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Every message between the shell and its tab hosts, declared once for both sides.
+namespace xyf {
+
+enum class MsgDirection : std::uint8_t {
+    AnyToShell,    // a new instance or a host to the shell's main window
+    HostToShell,   // a host control to the shell's main window
+    ShellToHost,   // the shell to a host control's window
+    HostToStatus,  // a host control to the shell's status bar
+    System,        // delivered by the system (tray icon)
+};
+
+enum class MsgMode : std::uint8_t { Send, Post, SendOrPost };
+
+struct MessageInfo {
+    std::uint32_t number;
+    const char* name;
+    MsgDirection direction;
+    MsgMode mode;
+};
+
+inline constexpr std::uint32_t WM_SETTEXT = 0x000C;
+inline constexpr std::uint32_t WM_GETTEXT = 0x000D;
+inline constexpr std::uint32_t WM_CLOSE = 0x0010;
+inline constexpr std::uint32_t WM_ERASEBKGND = 0x0014;
+inline constexpr std::uint32_t WM_COPYDATA = 0x004A;
+
+inline constexpr std::uint32_t WM_SHELL_IDENTIFY = 0x401;
+inline constexpr std::uint32_t WM_TRAY_NOTIFY = 0x402;
+inline constexpr std::uint32_t WM_HOST_QUERY = 0x464;
+inline constexpr std::uint32_t WM_HOST_REGISTER = 0x465;
+inline constexpr std::uint32_t WM_HOST_TITLES = 0x466;
+inline constexpr std::uint32_t WM_HOST_COMMAND = 0x468;
+inline constexpr std::uint32_t WM_HOST_FORWARD_STATE = 0x469;
+inline constexpr std::uint32_t WM_HOST_BACK_STATE = 0x46A;
+inline constexpr std::uint32_t WM_HOST_PROGRESS = 0x46B;
+inline constexpr std::uint32_t WM_HOST_DUPLICATE = 0x46C;
+
+// A second start asks the running shell to come to the front (the shell presents its window).
+inline constexpr std::uint32_t WM_SHELL_RAISE = 0x8001;
+
+// The shell's answer to WM_SHELL_IDENTIFY; every build whose instances meet must agree on it.
+inline constexpr std::int64_t SHELL_IDENTITY_REPLY = 0x58594631;  // "XYF1"
+
+// WM_HOST_QUERY lParam values.
+inline constexpr std::int64_t HOST_QUERY_STATUS_BAR = 0;
+inline constexpr std::int64_t HOST_QUERY_ACTIVE_HOST = 1;
+
+// WM_HOST_COMMAND codes (in lParam).
+inline constexpr std::int64_t HOST_CMD_BACK = 0;
+inline constexpr std::int64_t HOST_CMD_FORWARD = 1;
+inline constexpr std::int64_t HOST_CMD_REFRESH = 2;
+inline constexpr std::int64_t HOST_CMD_STOP = 3;
+inline constexpr std::int64_t HOST_CMD_CAPTURE = 4;
+
+// HOST_CMD_REFRESH sub-commands (in wParam); any other value is an interval in seconds.
+inline constexpr std::uint64_t REFRESH_QUERY = 0;
+inline constexpr std::uint64_t REFRESH_NOW = 1;
+inline constexpr std::uint64_t REFRESH_TOGGLE = 2;
+
+// Timers of a host control.
+inline constexpr unsigned TIMER_AUTOFILL = 100083;
+inline constexpr unsigned TIMER_AUTOREFRESH = 100084;
+inline constexpr unsigned kAutoFillPeriodMs = 333;
+inline constexpr unsigned kDefaultRefreshIntervalSec = 20;
+
+// Host window texts are read with these limits (characters, without the terminator).
+inline constexpr std::size_t kLaunchTextMaxChars = 2047;
+inline constexpr std::size_t kTitleMaxChars = 255;
+
+inline constexpr MessageInfo kMessageTable[] = {
+    {WM_SHELL_IDENTIFY, "WM_SHELL_IDENTIFY", MsgDirection::AnyToShell, MsgMode::Send},
+    {WM_TRAY_NOTIFY, "WM_TRAY_NOTIFY", MsgDirection::System, MsgMode::Post},
+    {WM_HOST_QUERY, "WM_HOST_QUERY", MsgDirection::HostToShell, MsgMode::Send},
+    {WM_HOST_REGISTER, "WM_HOST_REGISTER", MsgDirection::HostToShell, MsgMode::Send},
+    {WM_HOST_TITLES, "WM_HOST_TITLES", MsgDirection::HostToShell, MsgMode::Send},
+    {WM_HOST_COMMAND, "WM_HOST_COMMAND", MsgDirection::ShellToHost, MsgMode::SendOrPost},
+    {WM_HOST_FORWARD_STATE, "WM_HOST_FORWARD_STATE", MsgDirection::HostToShell, MsgMode::Post},
+    {WM_HOST_BACK_STATE, "WM_HOST_BACK_STATE", MsgDirection::HostToShell, MsgMode::Post},
+    {WM_HOST_PROGRESS, "WM_HOST_PROGRESS", MsgDirection::HostToShell, MsgMode::Post},
+    {WM_HOST_DUPLICATE, "WM_HOST_DUPLICATE", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
+    {WM_SETTEXT, "WM_SETTEXT", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},
+    {WM_CLOSE, "WM_CLOSE", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_GETTEXT, "WM_GETTEXT", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_SHELL_RAISE, "WM_SHELL_RAISE", MsgDirection::AnyToShell, MsgMode::Send},
+};
+
+// The table entry of a message number, or nullptr.
+constexpr const MessageInfo* FindMessage(std::uint32_t number) {
+    for (const MessageInfo& m : kMessageTable)
+        if (m.number == number) return &m;
+    return nullptr;
+}
+
+}  // namespace xyf
