@@ -35,7 +35,8 @@ void ProfileStore::SaveProfile() {
 }
 
 void ProfileStore::ClearProfile() {
-    if (doc_.TopLevelCount() > 1) RemoveSubtree(doc_.TopLevel(1));
+    // Everything after the declaration goes, so no later node can move up into the root's place.
+    while (doc_.TopLevelCount() > 1) RemoveSubtree(doc_.TopLevel(1));
 }
 
 pugi::xml_node ProfileStore::FindSavedAccount(std::string_view location, std::string_view user) const {

@@ -7,6 +7,20 @@ namespace xyf {
 namespace {
 // Same reading rules as XmlDocument::LoadFromText: the declaration is kept as node 0.
 constexpr unsigned kParseFlags = pugi::parse_default | pugi::parse_declaration;
+// The parser accepts some texts that are not well-formed at the top level (two root elements, a
+// declaration after the root, character data beside the root); such a file is as damaged as any
+// other that does not parse. Allowed: an optional declaration first, then one element.
+bool WellFormedTopLevel(const pugi::xml_document& doc) {
+    pugi::xml_node n = doc.first_child();
+    if (n && n.type() == pugi::node_declaration) n = n.next_sibling();
+    std::size_t elements = 0;
+    for (; n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element) return false;
+        ++elements;
+    }
+    return elements == 1;
+}
+
 }  // namespace
 
 std::string ScrambledText(const XmlDocument& doc) {
@@ -21,7 +35,7 @@ bool LoadScrambled(XmlDocument& doc, std::string bytes, DocumentBuffer& keep) {
     ScrambleInPlace(*buffer);
     pugi::xml_parse_result r =
         doc.Doc().load_buffer_inplace(buffer->data(), buffer->size(), kParseFlags, pugi::encoding_utf8);
-    if (!r) {
+    if (!r || !WellFormedTopLevel(doc.Doc())) {
         doc.Reset();
         keep.reset();
         return false;

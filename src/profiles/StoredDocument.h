@@ -15,7 +15,8 @@ std::string ScrambledText(const XmlDocument& doc);
 using DocumentBuffer = std::unique_ptr<std::string>;
 
 // Unscrambles `bytes` and parses them into `doc` without copying the text again (catalogues run
-// to many megabytes). On success `keep` owns the text. On text that does not parse, `doc` is
+// to many megabytes). On success `keep` owns the text. On text that does not parse, or whose
+// top level is not an optional declaration followed by one element, `doc` is
 // left with its lone declaration, `keep` is released and false is returned.
 bool LoadScrambled(XmlDocument& doc, std::string bytes, DocumentBuffer& keep);
 

@@ -52,6 +52,11 @@ std::vector<BadCase> BadFiles() {
         {"declaration only", Scramble("<?xml version=\"1.0\"?>")},
         {"deep unclosed", Scramble(Nested(100000, false))},
         {"very large", std::move(huge)},
+        // The parser would take these; they are not well-formed and count as damaged.
+        {"two roots", Scramble("<?xml version=\"1.0\"?><folder/><folder><folder/><folder/></folder>")},
+        {"declaration after root", Scramble("<folder/><?xml version=\"1.0\"?>")},
+        {"cdata beside root", Scramble("<?xml version=\"1.0\"?><![CDATA[x]]><folder/>")},
+        {"second declaration", Scramble("<?xml version=\"1.0\"?><?xml version=\"1.0\"?><folder/>")},
     };
 }
 
@@ -79,6 +84,15 @@ TEST(StoredInput, BadFilesReadAsEmptyOrFailWithTheirMessage) {
         ASSERT_EQ(view.boxes.size(), 1u);
         EXPECT_EQ(view.boxes[0].text, kImportFailedText);
     }
+}
+
+TEST(StoredInput, ClearLeavesNoRootBehindEvenWithSeveralTopLevelNodes) {
+    ProfileStore store("/nowhere");
+    store.EnsureSkeleton();
+    store.Document().AppendRoot("folder");
+    store.ClearProfile();
+    EXPECT_EQ(store.Document().TopLevelCount(), 1u);
+    EXPECT_FALSE(store.Document().Root());
 }
 
 TEST(StoredInput, HundredThousandLevelsLoadWalkAndClearWithoutRecursion) {
