@@ -1,0 +1,95 @@
+#include "shell/SaveAccountFlow.h"
+
+#include "platform/XmlDocument.h"
+
+#include <exception>
+
+namespace xyf {
+
+SaveOutcome HandleCopyData(bool fromTab, std::string_view bytes, Settings& settings, SavedAccountStore& store,
+                           SaveAccountUi& ui) {
+    if (!fromTab) return SaveOutcome::kIgnored;
+    std::optional<CapturedAccount> account = ReadCapturedAccountRecord(CopyDataText(bytes));
+    if (!account) return SaveOutcome::kIgnored;
+    return HandleCapturedAccount(*account, settings, store, ui);
+}
+
+namespace {
+
+// "以后不再询问": the flag goes off in memory at once; a failing write is kept for later.
+void StopAsking(Settings& settings, std::exception_ptr& failed) {
+    try {
+        settings.SetSaveForm(false);
+    } catch (...) {
+        failed = std::current_exception();
+    }
+}
+
+SaveOutcome Finish(SaveOutcome outcome, const std::exception_ptr& failed) {
+    if (failed) std::rethrow_exception(failed);
+    return outcome;
+}
+
+// The manual kind: always asks, leaves the recently played list alone, offers to overwrite.
+SaveOutcome HandleManualCapture(const CapturedAccount& a, pugi::xml_node existing, Settings& settings,
+                                SavedAccountStore& store, SaveAccountUi& ui) {
+    SavePromptAnswer answer = ui.ShowSavePrompt(a.title);
+    if (!answer.ok) return SaveOutcome::kCancelled;
+    std::exception_ptr failed;
+    if (answer.dontAskAgain) StopAsking(settings, failed);
+    if (answer.dontSave) return Finish(SaveOutcome::kDeclined, failed);
+    SaveOutcome outcome;
+    if (existing) {
+        if (!ui.ConfirmOverwrite()) return Finish(SaveOutcome::kCancelled, failed);
+        SetAttr(existing, "caption", answer.caption);
+        SetAttr(existing, "pass", a.password);
+        outcome = SaveOutcome::kOverwritten;
+    } else {
+        pugi::xml_node item = store.SavedAccountsFolder().append_child("item");
+        SetAttr(item, "location", a.location);
+        SetAttr(item, "user", a.user);
+        SetAttr(item, "caption", answer.caption);
+        SetAttr(item, "pass", a.password);
+        outcome = SaveOutcome::kStored;
+    }
+    store.SaveProfile();
+    return Finish(outcome, failed);
+}
+
+}  // namespace
+
+SaveOutcome HandleCapturedAccount(const CapturedAccount& a, Settings& settings, SavedAccountStore& store,
+                                  SaveAccountUi& ui) {
+    if (a.location.empty()) return SaveOutcome::kIgnored;
+    pugi::xml_node existing = store.FindSavedAccount(a.location, a.user);
+    if (a.kind == kCaptureKindManual) return HandleManualCapture(a, existing, settings, store, ui);
+
+    const bool formCapture = a.kind == kCaptureKindForm;
+    if (formCapture) store.AddRecentGame(a.location);
+    if (existing || !formCapture) return SaveOutcome::kAlreadySaved;
+
+    SavePromptAnswer answer;
+    answer.caption = a.title;
+    if (settings.SaveForm()) {
+        answer = ui.ShowSavePrompt(a.title);
+        if (!answer.ok) return SaveOutcome::kCancelled;
+    }
+    std::exception_ptr failed;
+    if (answer.dontAskAgain) StopAsking(settings, failed);
+    if (answer.dontSave) return Finish(SaveOutcome::kDeclined, failed);
+
+    pugi::xml_node item = store.SavedAccountsFolder().append_child("item");
+    SetAttr(item, "caption", answer.caption);
+    SetAttr(item, "location", a.location);
+    SetAttr(item, "user", a.user);
+    SetAttr(item, "pass", a.password);
+    store.SaveProfile();
+    return Finish(SaveOutcome::kStored, failed);
+}
+
+void SaveCurrentAccount(bool haveActiveTab, const std::function<std::int64_t()>& sendCapture, SaveAccountUi& ui) {
+    if (!haveActiveTab) return;
+    if (sendCapture() == 0) ui.ShowMessage(kNoAccountText);
+}
+
+}  // namespace xyf

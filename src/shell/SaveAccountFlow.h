@@ -1,0 +1,75 @@
+#pragma once
+#include "protocol/Payloads.h"
+#include "settings/Settings.h"
+
+#include <pugixml.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The shell's answer to a captured login: whether to ask, what to store, the recently played
+// list; and the "保存当前帐号" command.
+namespace xyf {
+
+inline constexpr const char* kSavePromptCaption = "保存帐号";
+inline constexpr const char* kNoAccountText = "该页面没有帐号信息，无法保存！";
+inline constexpr const char* kOverwriteAccountText = "游戏大厅中有相同的帐号，是否覆盖？";
+inline constexpr const char* kCaptureKindManual = "1";
+
+// What the user chose in the save prompt TForm1.
+struct SavePromptAnswer {
+    bool ok = false;
+    std::string caption;        // Edit1, pre-filled with the page title
+    bool dontAskAgain = false;  // "以后不再询问"
+    bool dontSave = false;      // "不保存该帐号"
+};
+
+class SaveAccountUi {
+public:
+    virtual ~SaveAccountUi() = default;
+    virtual SavePromptAnswer ShowSavePrompt(const std::string& pageTitle) = 0;
+    // "游戏大厅中有相同的帐号，是否覆盖？" with Yes and No; true on Yes.
+    virtual bool ConfirmOverwrite() = 0;
+    // A message box with the caption "提示".
+    virtual void ShowMessage(const std::string& text) = 0;
+};
+
+// The saved accounts and the recently played list of the open profile.
+class SavedAccountStore {
+public:
+    virtual ~SavedAccountStore() = default;
+    // First saved account with exactly this location and user, or a null node.
+    virtual pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) = 0;
+    // The folder of saved accounts; an empty profile gets its skeleton first.
+    virtual pugi::xml_node SavedAccountsFolder() = 0;
+    virtual void SaveProfile() = 0;
+    // Moves the game to the front of the recently played list (saved with the next save).
+    virtual void AddRecentGame(const std::string& location) = 0;
+};
+
+enum class SaveOutcome {
+    kIgnored,      // not from a tab, or not a readable record
+    kAlreadySaved, // the account is in the profile already (or the kind asks for nothing)
+    kCancelled,    // Cancel in the prompt, or No to overwriting
+    kDeclined,     // "不保存该帐号"
+    kStored,
+    kOverwritten,
+};
+
+// The WM_COPYDATA handler: `fromTab` says whether wParam is the host window of a tab in the list.
+SaveOutcome HandleCopyData(bool fromTab, std::string_view bytes, Settings& settings, SavedAccountStore& store,
+                           SaveAccountUi& ui);
+
+// The decisions for one readable record. A failed settings write (for "以后不再询问") does
+// not cost the account: it is stored first and the error thrown afterwards.
+SaveOutcome HandleCapturedAccount(const CapturedAccount& account, Settings& settings, SavedAccountStore& store,
+                                  SaveAccountUi& ui);
+
+// "保存当前帐号": `sendCapture` sends HOST_CMD_CAPTURE to the active tab's host and returns
+// its result (the record, if any, arrives inside that send). Nothing happens without an
+// active tab.
+void SaveCurrentAccount(bool haveActiveTab, const std::function<std::int64_t()>& sendCapture, SaveAccountUi& ui);
+
+}  // namespace xyf

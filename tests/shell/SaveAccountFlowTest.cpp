@@ -1,0 +1,182 @@
+#include "shell/SaveAccountFlow.h"
+
+#include "platform/Error.h"
+#include "platform/XmlDocument.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+
+namespace xyf {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+class FakeStore : public SavedAccountStore {
+public:
+    XmlDocument doc;
+    int saves = 0;
+    std::vector<std::string> recent;
+
+    FakeStore() { doc.AppendRoot("folder").append_child("folder"); }
+
+    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) override {
+        for (pugi::xml_node item : SavedAccountsFolder().children("item"))
+            if (Attr(item, "location") == location && Attr(item, "user") == user) return item;
+        return {};
+    }
+    pugi::xml_node SavedAccountsFolder() override { return ElementAt(doc.Root(), 0); }
+    void SaveProfile() override { ++saves; }
+    void AddRecentGame(const std::string& location) override { recent.push_back(location); }
+
+    // Every saved account as its attributes in document order.
+    std::vector<std::string> Items() {
+        std::vector<std::string> out;
+        for (pugi::xml_node item : SavedAccountsFolder().children("item")) {
+            std::string s;
+            for (pugi::xml_attribute a : item.attributes()) s += std::string(a.name()) + "=" + a.value() + " ";
+            out.push_back(s);
+        }
+        return out;
+    }
+};
+
+class FakeUi : public SaveAccountUi {
+public:
+    SavePromptAnswer answer;
+    bool overwrite = false;
+    std::vector<std::string> prompted;
+    std::vector<std::string> messages;
+    int overwriteAsked = 0;
+
+    SavePromptAnswer ShowSavePrompt(const std::string& title) override {
+        prompted.push_back(title);
+        return answer;
+    }
+    bool ConfirmOverwrite() override {
+        ++overwriteAsked;
+        return overwrite;
+    }
+    void ShowMessage(const std::string& text) override { messages.push_back(text); }
+};
+
+const CapturedAccount kLogin{"游戏/一区", "alice", "pw1", "登录页", "0"};
+
+class SaveAccountFlowTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    Settings settings{dir / "x.ini"};
+    FakeStore store;
+    FakeUi ui;
+
+    SaveOutcome Handle(const CapturedAccount& a = kLogin) { return HandleCapturedAccount(a, settings, store, ui); }
+};
+
+TEST_F(SaveAccountFlowTest, RecordsFromOutsideTheTabListOrMisshapenAreIgnored) {
+    const std::string good = CopyDataBytes(BuildCapturedAccountRecord(kLogin));
+    EXPECT_EQ(HandleCopyData(false, good, settings, store, ui), SaveOutcome::kIgnored);
+    EXPECT_EQ(HandleCopyData(true, CopyDataBytes("a\r\nb\r\nc\r\nd"), settings, store, ui), SaveOutcome::kIgnored);
+    EXPECT_EQ(HandleCopyData(true, CopyDataBytes("\r\nb\r\nc\r\nd\r\n0"), settings, store, ui), SaveOutcome::kIgnored);
+    EXPECT_TRUE(store.recent.empty());
+    EXPECT_TRUE(ui.prompted.empty());
+
+    ui.answer = {true, "我的号"};
+    EXPECT_EQ(HandleCopyData(true, good, settings, store, ui), SaveOutcome::kStored);
+}
+
+TEST_F(SaveAccountFlowTest, ANewAccountIsOfferedAndStoredUnderTheChosenName) {
+    ui.answer = {true, "我的号"};
+    EXPECT_EQ(Handle(), SaveOutcome::kStored);
+    EXPECT_EQ(ui.prompted, (std::vector<std::string>{"登录页"}));
+    EXPECT_EQ(store.Items(), (std::vector<std::string>{"caption=我的号 location=游戏/一区 user=alice pass=pw1 "}));
+    EXPECT_EQ(store.saves, 1);
+    EXPECT_EQ(store.recent, (std::vector<std::string>{"游戏/一区"}));
+
+    // Already saved: no prompt, the stored password stays, the game still moves to the front.
+    CapturedAccount again = kLogin;
+    again.password = "changed";
+    EXPECT_EQ(Handle(again), SaveOutcome::kAlreadySaved);
+    EXPECT_EQ(ui.prompted.size(), 1u);
+    EXPECT_EQ(Attr(store.FindSavedAccount("游戏/一区", "alice"), "pass"), "pw1");
+    EXPECT_EQ(store.recent.size(), 2u);
+    EXPECT_EQ(store.saves, 1);
+}
+
+TEST_F(SaveAccountFlowTest, PromptChoices) {
+    // Cancel stores nothing; the recently played list was updated before.
+    ui.answer = {false, "x"};
+    EXPECT_EQ(Handle(), SaveOutcome::kCancelled);
+    // "不保存该帐号" stores nothing either.
+    ui.answer = {true, "x", false, true};
+    EXPECT_EQ(Handle(), SaveOutcome::kDeclined);
+    EXPECT_TRUE(store.Items().empty());
+    EXPECT_EQ(store.saves, 0);
+    EXPECT_EQ(store.recent.size(), 2u);
+    EXPECT_TRUE(settings.SaveForm());
+
+    // "以后不再询问" with OK: stored, and the prompt is off in memory and in the file.
+    ui.answer = {true, "x", true, false};
+    EXPECT_EQ(Handle(), SaveOutcome::kStored);
+    EXPECT_FALSE(settings.SaveForm());
+    EXPECT_FALSE(Settings(dir / "x.ini").SaveForm());
+
+    // With the prompt off a new account is stored at once under the page title.
+    CapturedAccount bob = kLogin;
+    bob.user = "bob";
+    EXPECT_EQ(Handle(bob), SaveOutcome::kStored);
+    EXPECT_EQ(ui.prompted.size(), 3u);
+    EXPECT_EQ(Attr(store.FindSavedAccount("游戏/一区", "bob"), "caption"), "登录页");
+}
+
+TEST_F(SaveAccountFlowTest, AFailedSettingsWriteDoesNotLoseTheAccount) {
+    test::WriteFile(dir / "file", "");  // a settings file under a plain file cannot be written
+    Settings readOnly(dir / "file/x.ini");
+    ui.answer = {true, "x", true, false};
+    EXPECT_THROW(HandleCapturedAccount(kLogin, readOnly, store, ui), Error);
+    EXPECT_FALSE(readOnly.SaveForm());
+    EXPECT_EQ(store.Items().size(), 1u);
+    EXPECT_EQ(store.saves, 1);
+}
+
+TEST_F(SaveAccountFlowTest, ManualKindAlwaysAsksAndOffersToOverwrite) {
+    settings.SetSaveForm(false);
+    CapturedAccount manual = kLogin;
+    manual.kind = kCaptureKindManual;
+    ui.answer = {true, "手动"};
+    EXPECT_EQ(Handle(manual), SaveOutcome::kStored);
+    EXPECT_EQ(store.Items(), (std::vector<std::string>{"location=游戏/一区 user=alice caption=手动 pass=pw1 "}));
+    EXPECT_TRUE(store.recent.empty());
+
+    manual.password = "new";
+    ui.answer = {true, "改名"};
+    EXPECT_EQ(Handle(manual), SaveOutcome::kCancelled);  // No to overwriting
+    EXPECT_EQ(Attr(store.FindSavedAccount("游戏/一区", "alice"), "pass"), "pw1");
+    ui.overwrite = true;
+    EXPECT_EQ(Handle(manual), SaveOutcome::kOverwritten);
+    EXPECT_EQ(store.Items(), (std::vector<std::string>{"location=游戏/一区 user=alice caption=改名 pass=new "}));
+    EXPECT_EQ(ui.overwriteAsked, 2);
+    EXPECT_EQ(ui.prompted.size(), 3u);
+    EXPECT_EQ(store.saves, 2);
+
+    // Kinds other than the two store nothing.
+    CapturedAccount other = kLogin;
+    other.kind = "7";
+    EXPECT_EQ(Handle(other), SaveOutcome::kAlreadySaved);
+    EXPECT_EQ(store.Items().size(), 1u);
+}
+
+TEST(SaveCurrentAccountTest, NothingCapturedShowsTheMessage) {
+    FakeUi ui;
+    int sends = 0;
+    SaveCurrentAccount(false, [&] { return ++sends; }, ui);
+    EXPECT_EQ(sends, 0);
+    SaveCurrentAccount(true, [&] { ++sends; return std::int64_t{1}; }, ui);
+    EXPECT_TRUE(ui.messages.empty());
+    SaveCurrentAccount(true, [&] { ++sends; return std::int64_t{0}; }, ui);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"该页面没有帐号信息，无法保存！"}));
+    EXPECT_EQ(sends, 2);
+}
+
+}  // namespace
+}  // namespace xyf
