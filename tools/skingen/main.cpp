@@ -336,9 +336,12 @@ void SmallFolder(cairo_t* cr, double x) {
     Box(cr, x + 1, 5, 14, 9, 1.5, Hex(0xFAD277), pal::kAmber, pal::kAmberDark);
 }
 
-void SmallCollapse(cairo_t* cr, double x) {
-    Polyline(cr, {{x + 8.5, 4.5}, {x + 4.5, 8}, {x + 8.5, 11.5}}, pal::kGlyph, 1.6);
-    Polyline(cr, {{x + 12.5, 4.5}, {x + 8.5, 8}, {x + 12.5, 11.5}}, pal::kGlyph, 1.6);
+void SmallFolderOpen(cairo_t* cr, double x) {
+    Box(cr, x + 1, 3, 7, 4, 1.2, pal::kAmber, pal::kAmber, pal::kAmberDark);
+    Box(cr, x + 1, 5, 13, 9, 1.5, pal::kAmber, pal::kAmberDark, pal::kAmberDark);
+    // The front flap, tilted open.
+    Polyline(cr, {{x + 3.5, 7.5}, {x + 15.5, 7.5}, {x + 13, 13.5}, {x + 1.5, 13.5}}, Hex(0xFCDC8C), 1, true, true);
+    Polyline(cr, {{x + 3.5, 7.5}, {x + 15.5, 7.5}, {x + 13, 13.5}, {x + 1.5, 13.5}}, pal::kAmberDark, 1, true);
 }
 
 void SmallGame(cairo_t* cr, double x) {
@@ -714,7 +717,7 @@ void TabButtons(Writer& w) {
 void SmallIcons(Writer& w) {
     Canvas c(9 * 16, 16);
     SmallFolder(c.cr, 0);
-    SmallCollapse(c.cr, 16);
+    SmallFolderOpen(c.cr, 16);
     SmallGame(c.cr, 32);
     SmallAddFavourite(c.cr, 48);
     SmallLock(c.cr, 64);
