@@ -1,10 +1,26 @@
 #include "shell/SaveAccountFlow.h"
 
+#include "catalogue/GameLists.h"
 #include "platform/XmlDocument.h"
+#include "profiles/ProfileStore.h"
 
 #include <exception>
 
 namespace xyf {
+
+pugi::xml_node ProfileAccountStore::FindSavedAccount(std::string_view location, std::string_view user) {
+    return profile_.FindSavedAccount(location, user);
+}
+
+pugi::xml_node ProfileAccountStore::SavedAccountsFolder() {
+    // Gives an empty or damaged profile its folders; the saved accounts are the first.
+    lists_.EnsureProfileFolders();
+    return ElementAt(profile_.Document().Root(), 0);
+}
+
+void ProfileAccountStore::SaveProfile() { profile_.SaveProfile(); }
+
+void ProfileAccountStore::AddRecentGame(const std::string& location) { lists_.AddRecentGame(location); }
 
 SaveOutcome HandleCopyData(bool fromTab, std::string_view bytes, Settings& settings, SavedAccountStore& store,
                            SaveAccountUi& ui) {
@@ -40,7 +56,8 @@ SaveOutcome HandleManualCapture(const CapturedAccount& a, pugi::xml_node existin
     if (answer.dontSave) return Finish(SaveOutcome::kDeclined, failed);
     SaveOutcome outcome;
     if (existing) {
-        if (!ui.ConfirmOverwrite()) return Finish(SaveOutcome::kCancelled, failed);
+        if (ui.ShowMessageBox(kOverwriteAccountText, kCaptionHint, MessageButtons::YesNo) != kResultYes)
+            return Finish(SaveOutcome::kCancelled, failed);
         SetAttr(existing, "caption", answer.caption);
         SetAttr(existing, "pass", a.password);
         outcome = SaveOutcome::kOverwritten;
@@ -89,7 +106,7 @@ SaveOutcome HandleCapturedAccount(const CapturedAccount& a, Settings& settings, 
 
 void SaveCurrentAccount(bool haveActiveTab, const std::function<std::int64_t()>& sendCapture, SaveAccountUi& ui) {
     if (!haveActiveTab) return;
-    if (sendCapture() == 0) ui.ShowMessage(kNoAccountText);
+    if (sendCapture() == 0) ui.ShowMessageBox(kNoAccountText, kCaptionHint, MessageButtons::Ok);
 }
 
 }  // namespace xyf

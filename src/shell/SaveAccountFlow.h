@@ -1,4 +1,5 @@
 #pragma once
+#include "profiles/Prompter.h"
 #include "protocol/Payloads.h"
 #include "settings/Settings.h"
 
@@ -26,14 +27,11 @@ struct SavePromptAnswer {
     bool dontSave = false;      // "不保存该帐号"
 };
 
-class SaveAccountUi {
+// The save prompt, and the message box for the overwrite question and the nothing-captured
+// message.
+class SaveAccountUi : public Prompter {
 public:
-    virtual ~SaveAccountUi() = default;
     virtual SavePromptAnswer ShowSavePrompt(const std::string& pageTitle) = 0;
-    // "游戏大厅中有相同的帐号，是否覆盖？" with Yes and No; true on Yes.
-    virtual bool ConfirmOverwrite() = 0;
-    // A message box with the caption "提示".
-    virtual void ShowMessage(const std::string& text) = 0;
 };
 
 // The saved accounts and the recently played list of the open profile.
@@ -47,6 +45,23 @@ public:
     virtual void SaveProfile() = 0;
     // Moves the game to the front of the recently played list (saved with the next save).
     virtual void AddRecentGame(const std::string& location) = 0;
+};
+
+class ProfileStore;
+class GameLists;
+
+// The shell's profile document and its game lists as the save flow uses them.
+class ProfileAccountStore : public SavedAccountStore {
+public:
+    ProfileAccountStore(ProfileStore& profile, GameLists& lists) : profile_(profile), lists_(lists) {}
+    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) override;
+    pugi::xml_node SavedAccountsFolder() override;
+    void SaveProfile() override;
+    void AddRecentGame(const std::string& location) override;
+
+private:
+    ProfileStore& profile_;
+    GameLists& lists_;
 };
 
 enum class SaveOutcome {

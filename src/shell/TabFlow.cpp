@@ -81,7 +81,7 @@ void TabFlow::Close(int index) {
     if (!IndexValid(index)) return;
     const std::uint32_t host = window_.HostOf(index);
     if (MarksAt(index)->locked) {
-        if (!window_.ConfirmCloseLocked()) return;
+        if (window_.ShowMessageBox(kCloseLockedText, kCaptionConfirm, MessageButtons::YesNo) != kResultYes) return;
         index = IndexOfHost(host);
         if (index < 0) return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "profiles/Prompter.h"
 #include "shell/TabBarLayout.h"
 
 #include <cstdint>
@@ -14,7 +15,6 @@
 namespace xyf {
 
 inline constexpr const char* kProtectPasswordCaption = "请输入解除标签保护密码";
-inline constexpr const char* kConfirmCaption = "确认";
 inline constexpr const char* kCloseLockedText = "是否要关闭已锁定的标签？";
 inline constexpr long kMinRefreshInterval = 20;
 // Seconds; the host's timer counts milliseconds in 32 bits.
@@ -29,9 +29,9 @@ struct TabMarks {
 enum class RefreshCommand { kNow, kToggle, kInterval };
 
 // The main window's side of tab switching: the tab list, the host windows in Panel2, dialogs.
-class TabWindow {
+// Its message box asks before a locked tab closes.
+class TabWindow : public Prompter {
 public:
-    virtual ~TabWindow() = default;
     virtual int TabCount() const = 0;
     virtual std::uint32_t HostOf(int index) const = 0;
     virtual int ActiveIndex() const = 0;
@@ -39,8 +39,6 @@ public:
 
     // TfrmPass with the caption above; the typed text on OK, none on Cancel.
     virtual std::optional<std::string> AskPassword() = 0;
-    // "是否要关闭已锁定的标签？" with Yes and No; true on Yes.
-    virtual bool ConfirmCloseLocked() = 0;
     // TfrmSetRefresh pre-filled with `proposed`; the typed text on OK.
     virtual std::optional<std::string> AskRefreshInterval(const std::string& proposed) = 0;
 

@@ -1,5 +1,8 @@
 #include "shell/SaveAccountFlow.h"
 
+#include "catalogue/GameLists.h"
+#include "profiles/ProfileStore.h"
+
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
 #include "TestUtil.h"
@@ -54,11 +57,12 @@ public:
         prompted.push_back(title);
         return answer;
     }
-    bool ConfirmOverwrite() override {
+    int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override {
+        messages.push_back(caption + ":" + text);
+        if (buttons != MessageButtons::YesNo) return kResultOk;
         ++overwriteAsked;
-        return overwrite;
+        return overwrite ? kResultYes : kResultNo;
     }
-    void ShowMessage(const std::string& text) override { messages.push_back(text); }
 };
 
 const CapturedAccount kLogin{"游戏/一区", "alice", "pw1", "登录页", "0"};
@@ -156,6 +160,7 @@ TEST_F(SaveAccountFlowTest, ManualKindAlwaysAsksAndOffersToOverwrite) {
     EXPECT_EQ(Handle(manual), SaveOutcome::kOverwritten);
     EXPECT_EQ(store.Items(), (std::vector<std::string>{"location=游戏/一区 user=alice caption=改名 pass=new "}));
     EXPECT_EQ(ui.overwriteAsked, 2);
+    EXPECT_EQ(ui.messages.back(), "提示:游戏大厅中有相同的帐号，是否覆盖？");
     EXPECT_EQ(ui.prompted.size(), 3u);
     EXPECT_EQ(store.saves, 2);
 
@@ -174,8 +179,48 @@ TEST(SaveCurrentAccountTest, NothingCapturedShowsTheMessage) {
     SaveCurrentAccount(true, [&] { ++sends; return std::int64_t{1}; }, ui);
     EXPECT_TRUE(ui.messages.empty());
     SaveCurrentAccount(true, [&] { ++sends; return std::int64_t{0}; }, ui);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"该页面没有帐号信息，无法保存！"}));
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"提示:该页面没有帐号信息，无法保存！"}));
     EXPECT_EQ(sends, 2);
+}
+
+}  // namespace
+}  // namespace xyf
+
+namespace xyf {
+namespace {
+
+class QuietView : public CatalogueView {
+public:
+    int ShowMessageBox(const std::string&, const std::string&, MessageButtons) override { return kResultOk; }
+    void OnMyGameAdded(pugi::xml_node) override {}
+    void OnRecentListChanged() override {}
+    void OnListEntryRemoved(pugi::xml_node) override {}
+};
+
+TEST(ProfileAccountStoreTest, ACapturedAccountReachesTheProfileFile) {
+    TempDir dir;
+    Settings settings(dir / "x.ini");
+    settings.SetSaveForm(false);
+    ProfileStore profile(dir.Path());
+    profile.SetPath(profile.DefaultProfilePath());
+    QuietView view;
+    GameLists lists(profile, view);
+    ProfileAccountStore store(profile, lists);
+    FakeUi ui;
+
+    EXPECT_EQ(HandleCapturedAccount(kLogin, settings, store, ui), SaveOutcome::kStored);
+    EXPECT_EQ(HandleCapturedAccount(kLogin, settings, store, ui), SaveOutcome::kAlreadySaved);
+
+    ProfileStore reloaded(dir.Path());
+    reloaded.SetPath(reloaded.DefaultProfilePath());
+    ASSERT_TRUE(reloaded.LoadProfile());
+    pugi::xml_node item = reloaded.FindSavedAccount("游戏/一区", "alice");
+    ASSERT_TRUE(item);
+    EXPECT_EQ(Attr(item, "caption"), "登录页");
+    EXPECT_EQ(Attr(item, "pass"), "pw1");
+    QuietView view2;
+    GameLists lists2(reloaded, view2);
+    EXPECT_EQ(Attr(ElementAt(lists2.RecentGames(), 0), "location"), "游戏/一区");
 }
 
 }  // namespace

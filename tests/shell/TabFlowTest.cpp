@@ -40,9 +40,12 @@ public:
         passwordAnswers.pop_front();
         return a;
     }
-    bool ConfirmCloseLocked() override {
+    int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override {
         ++confirmAsked;
-        return confirmAnswer;
+        EXPECT_EQ(text, "是否要关闭已锁定的标签？");
+        EXPECT_EQ(caption, "确认");
+        EXPECT_EQ(buttons, MessageButtons::YesNo);
+        return confirmAnswer ? kResultYes : kResultNo;
     }
     std::optional<std::string> AskRefreshInterval(const std::string& proposed) override {
         proposedInterval = proposed;
