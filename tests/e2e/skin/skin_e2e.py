@@ -320,6 +320,35 @@ def case_move_and_resize(s):
     result(app, 'result 2')
 
 
+def case_link_label(s):
+    app = s.start('dialog')
+    x, y, W, H = window(app, '测试对话框')
+    # The link "打开提示" at client (20, 20), 80 x 20: probe its bottom row past the text's end.
+    probe = (x + B + 20 + 76, y + TH + 20 + 19)
+    before = s.pixel(*probe)
+    assert before != (0, 0, 255)
+    s.move(x + B + 40, y + TH + 30)
+    s.wait_pixel('underline while hovered', *probe, (0, 0, 255))
+    # Leaving the window altogether: no event reaches the link, its hover timer notices.
+    s.move(x + W + 40, y + H + 40)
+    s.wait_pixel('underline gone after the pointer left', *probe, before, timeout=3)
+    s.click(*button(app, '测试对话框', '取消'))
+    result(app, 'result 2')
+
+
+def case_empty_skin(s):
+    # A skin that is not there: the error is reported, the box still shows, frameless and black.
+    app = s.start('--skin=none', 'msgbox', '0')
+    poll('skin error', lambda: any(l.startswith('skin error Cannot open file "') and
+                                   l.endswith('/skin/none/bg_statusbar.bmp". No such file or directory')
+                                   for l in app.lines))
+    x, y, W, H = window(app, '提示')
+    assert W == 319 and 80 < H < 112, (W, H)
+    assert s.pixel(x + W // 2, y + H - 5) == (0, 0, 0)
+    time.sleep(0.3)
+    assert app.proc.poll() is None, 'the message box ended by itself'
+
+
 def case_gallery(s):
     app = s.start('gallery')
     title = '星游坊 皮肤一览'

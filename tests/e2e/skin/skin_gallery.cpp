@@ -4,6 +4,8 @@
 //   skin_gallery dialog             a modal skinned dialog; its link opens a nested message box
 //   skin_gallery msgbox KIND [TEXT] a message box of KIND with an optional second text
 //
+// --skin=NAME first loads another skin; a skin that fails to load is reported ("skin error TEXT")
+// and the program goes on with what was loaded, as the shell does.
 // The skin is loaded from the program folder as the shell does it. Results go to stdout
 // ("result N", "msgbox N"); every skinned window that appears or changes size is reported as
 // "window TITLE X Y W H", followed by "close TITLE X Y" and "button TITLE CAPTION X Y" lines with
@@ -13,6 +15,7 @@
 #include "platform/GtkSetup.h"
 #include "skin/EControl.h"
 #include "skin/Hotbtn.h"
+#include "skin/LinkLabel.h"
 #include "skin/MessageBox.h"
 #include "skin/SkinForm.h"
 
@@ -404,16 +407,7 @@ public:
         Client().put(label_, 20, 60);
         link_.SetHint("打开提示");
         link_.set_size_request(80, 20);
-        link_.OnGetIndex = [](TEControl& c, int& index, int x, int y) {
-            int k = SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y);
-            if (k >= 0) index = k;
-        };
-        link_.OnDrawControl = [](TEControl& c, const Ctx& cr) {
-            const int w = c.get_allocated_width(), h = c.get_allocated_height();
-            FillRect(cr, {0, 0, w, h}, TheSkin().settings.colours.face);
-            DrawSkinText(cr, TheSkin().Font(), ColourOf({0, 0, 255}), c.Hint(), {0, 0, w, h}, 0);
-            if (c.OverIndex() >= 0) FillRect(cr, {0, h - 1, w, h}, ColourOf({0, 0, 255}));
-        };
+        MakeLinkLabel(link_, TheSkin().settings.colours.face);
         link_.OnMouseUp = [](TEControl& c, int, int, int) {
             c.SetDownIndex(-1);
             c.Repaint();
@@ -434,14 +428,19 @@ private:
 
 int main(int argc, char** argv) {
     ForceX11Backend();
+    std::string skin = "default";
+    if (argc > 1 && std::string(argv[1]).rfind("--skin=", 0) == 0) {
+        skin = argv[1] + 7;
+        --argc;
+        ++argv;
+    }
     std::string mode = argc > 1 ? argv[1] : "gallery";
     int zero = 1;
     Gtk::Main kit(zero, argv);
     try {
-        LoadSkin("default");
+        LoadSkin(skin);
     } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
+        Say(std::string("skin error ") + e.what());
     }
     Glib::signal_timeout().connect(&ReportWindows, 50);
     if (mode == "gallery") {

@@ -1,0 +1,20 @@
+#include "skin/LinkLabel.h"
+
+#include "skin/Skin.h"
+
+namespace xyf {
+
+void MakeLinkLabel(TEControl& control, ColourValue formColour) {
+    control.OnGetIndex = [](TEControl& c, int& index, int x, int y) {
+        if (SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y) == 0) index = 0;
+    };
+    control.OnDrawControl = [formColour](TEControl& c, const Cairo::RefPtr<Cairo::Context>& cr) {
+        const int w = c.get_allocated_width(), h = c.get_allocated_height();
+        constexpr ColourValue kBlue = 0xFF0000;
+        FillRect(cr, {0, 0, w, h}, formColour);
+        DrawSkinText(cr, TheSkin().Font(), kBlue, c.Hint(), {0, 0, w, h}, 0);
+        if (c.OverIndex() >= 0) FillRect(cr, {0, h - 1, w, h}, kBlue);
+    };
+}
+
+}  // namespace xyf
