@@ -7,6 +7,7 @@
 #include "settings/Settings.h"
 #include "shell/ShellProtocol.h"
 
+#include <glib-unix.h>
 #include <gtkmm.h>
 
 #include <chrono>
@@ -49,6 +50,11 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim) {
     window.add(box);
     window.show_all();
     window.signal_hide().connect([&] { shell.CloseAllTabs(std::chrono::milliseconds(1000)); });
+    // Ending the session ends the shell the ordinary way, so its tabs are closed too.
+    g_unix_signal_add(SIGTERM, [](gpointer w) {
+        static_cast<Gtk::Window*>(w)->hide();
+        return G_SOURCE_REMOVE;
+    }, &window);
     std::printf("%u\n", panel2.id);  // the container handle tab hosts are started with
     std::fflush(stdout);
     return app->run(window);
