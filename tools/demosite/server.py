@@ -205,6 +205,7 @@ class Handler(BaseHTTPRequestHandler):
             "/475x36.js": self.banner,
             "/games.xml": self.catalogue,
             "/api/sessions": self.api_sessions,
+            "/api/logins.txt": self.api_logins_text,
             "/slow": self.slow,
             "/files/data.bin": self.binary,
             "/files/pixel.gif": self.pixel,
@@ -291,6 +292,11 @@ class Handler(BaseHTTPRequestHandler):
         self.send(200, json.dumps(self.state.snapshot(), ensure_ascii=False),
                   "application/json; charset=utf-8")
 
+    def api_logins_text(self, sid, cookie, query):
+        # One login a line: game, user, session; for clients without a JSON parser.
+        lines = ["%s\t%s\t%s\n" % (e["game"], e["user"], e["sid"]) for e in self.state.snapshot()["logins"]]
+        self.send(200, "".join(lines), "text/plain; charset=utf-8")
+
     def slow(self, sid, cookie, query):
         # Never completes: a page head, then one byte a second until the client goes away.
         self.send_response(200)
@@ -374,7 +380,12 @@ class Handler(BaseHTTPRequestHandler):
         if user:
             body = '<p class="who" id="who">当前登录：%s</p>' % html.escape(user)
         else:
-            body = login_form("/games/frame/login")
+            # The embedding page may ask this frame to log in (the demo's remote login button).
+            body = login_form("/games/frame/login") + (
+                "<script>window.addEventListener('message',function(e){var d=e.data||{};"
+                "if(d.action!=='login')return;document.getElementById('user').value=d.user;"
+                "document.getElementById('pass').value=d.pass;"
+                "document.getElementById('submit').click();});</script>")
         doc = ('<!DOCTYPE html><html><head><meta charset="utf-8"><title>登录框</title>'
                "<style>%s</style></head><body style=\"padding:8px\">%s</body></html>" % (STYLE, body))
         self.send(200, doc, cookie=cookie)
@@ -415,6 +426,11 @@ class Server(ThreadingHTTPServer):
     def __init__(self, port, stopping):
         super().__init__(("127.0.0.1", port), Handler)
         self.stopping = stopping
+
+    def handle_error(self, request, client_address):
+        # Browsers drop connections they no longer need; that is not an error of the site.
+        if not isinstance(sys.exc_info()[1], (ConnectionError, TimeoutError)):
+            super().handle_error(request, client_address)
 
 
 def main(argv=None):

@@ -114,6 +114,8 @@ class DemoSiteTest(unittest.TestCase):
         _, page_b = self.get_text("/games/plain/", cookie=cookie_b)
         self.assertIn("当前登录：甲玩家", page_a)
         self.assertIn("当前登录：bob smith", page_b)
+        text = self.site.request("GET", "/api/logins.txt")[1].decode("utf-8")
+        self.assertEqual(["plain\t甲玩家", "plain\tbob smith"], [l.rsplit("\t", 1)[0] for l in text.splitlines()])
         logins = self.site.sessions()["logins"]
         self.assertEqual(["甲玩家", "bob smith"], [entry["user"] for entry in logins])
         self.assertEqual(2, len({entry["sid"] for entry in logins}))

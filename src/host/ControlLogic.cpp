@@ -1,0 +1,75 @@
+#include "host/ControlLogic.h"
+
+#include "protocol/Messages.h"
+
+#include <algorithm>
+
+namespace xyf {
+
+unsigned RefreshPeriodMs(std::uint64_t seconds) {
+    constexpr std::uint64_t kMaxMs = 0x7FFFFFFF;
+    return static_cast<unsigned>(std::min(seconds, kMaxMs / 1000) * 1000);
+}
+
+CommandOutcome ControlLogic::Command(std::uint64_t wParam, std::int64_t code) {
+    CommandOutcome out;
+    switch (code) {
+    case HOST_CMD_BACK:
+        if (back_) out.action = CommandOutcome::Do::GoBack;
+        break;
+    case HOST_CMD_FORWARD:
+        if (forward_) out.action = CommandOutcome::Do::GoForward;
+        break;
+    case HOST_CMD_STOP:
+        out.action = CommandOutcome::Do::StopLoading;
+        break;
+    case HOST_CMD_CAPTURE:
+        out.action = CommandOutcome::Do::Capture;
+        break;
+    case HOST_CMD_REFRESH:
+        if (wParam == REFRESH_QUERY) {
+            out.result = autoRefresh_ ? 1 : 0;
+        } else if (wParam == REFRESH_NOW) {
+            out.action = CommandOutcome::Do::ReloadNow;
+        } else if (wParam == REFRESH_TOGGLE) {
+            out.stopRefreshTimer = true;
+            autoRefresh_ = !autoRefresh_;
+            if (autoRefresh_) out.startRefreshTimerMs = RefreshPeriodMs(interval_);
+        } else {
+            autoRefresh_ = true;
+            interval_ = static_cast<unsigned>(std::min<std::uint64_t>(wParam, 0x7FFFFFFF / 1000));
+            out.stopRefreshTimer = true;
+            out.startRefreshTimerMs = RefreshPeriodMs(interval_);
+        }
+        break;
+    default:
+        break;
+    }
+    return out;
+}
+
+bool ControlLogic::SetBackPossible(bool possible) {
+    const bool changed = back_ != possible;
+    back_ = possible;
+    return changed;
+}
+
+bool ControlLogic::SetForwardPossible(bool possible) {
+    const bool changed = forward_ != possible;
+    forward_ = possible;
+    return changed;
+}
+
+void ControlLogic::Arm(const std::string& checkField, const std::string& user,
+                       const std::string& password) {
+    account_ = FillAccount{user, password, checkField};
+    armed_ = true;
+}
+
+bool ControlLogic::AfterFill(bool userWritten, bool passwordUsed, bool userUsed, bool pageComplete) {
+    if (passwordUsed) account_.password.clear();
+    if (userUsed || userWritten) account_.user.clear();
+    return !userWritten && !pageComplete;
+}
+
+}  // namespace xyf

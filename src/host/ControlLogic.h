@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "host/LoginWalk.h"
+
+// The decisions of a host browser control that need no browser: which shell command does what,
+// the auto-refresh switch and interval, and when the auto-fill timer runs.
+namespace xyf {
+
+// What the control must do for one WM_HOST_COMMAND.
+struct CommandOutcome {
+    enum class Do { Nothing, GoBack, GoForward, ReloadNow, StopLoading, Capture };
+    Do action = Do::Nothing;
+    std::int64_t result = 0;  // the command's answer (for Capture the control supplies it)
+    bool stopRefreshTimer = false;
+    unsigned startRefreshTimerMs = 0;  // 0: the refresh timer is not (re)started
+};
+
+class ControlLogic {
+public:
+    // code travels in lParam, its argument (the refresh sub-command) in wParam.
+    CommandOutcome Command(std::uint64_t wParam, std::int64_t code);
+
+    // The browser's Back and Forward states; true when the value changed (and must be reported).
+    bool SetBackPossible(bool possible);
+    bool SetForwardPossible(bool possible);
+    bool BackPossible() const { return back_; }
+    bool ForwardPossible() const { return forward_; }
+
+    bool AutoRefresh() const { return autoRefresh_; }
+    unsigned RefreshInterval() const { return interval_; }
+
+    // From the registration reply.
+    void Arm(const std::string& checkField, const std::string& user, const std::string& password);
+    bool CaptureArmed() const { return armed_; }
+    void Disarm() { armed_ = false; }
+
+    // Auto-fill runs after a completed top-level navigation while both values are left.
+    bool AutoFillDue() const { return !account_.user.empty() && !account_.password.empty(); }
+    const FillAccount& Account() const { return account_; }
+    // Applies what a fill attempt used up; true when the timer must run again (nothing was
+    // written and the page is still loading).
+    bool AfterFill(bool userWritten, bool passwordUsed, bool userUsed, bool pageComplete);
+
+private:
+    bool back_ = false;
+    bool forward_ = false;
+    bool autoRefresh_ = false;
+    unsigned interval_ = 20;
+    bool armed_ = false;
+    FillAccount account_;
+};
+
+// Milliseconds of an interval in seconds, kept inside what a GLib timer takes.
+unsigned RefreshPeriodMs(std::uint64_t seconds);
+
+}  // namespace xyf

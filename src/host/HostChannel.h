@@ -1,0 +1,31 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "protocol/Payloads.h"
+
+namespace xyf {
+
+// Everything a browser control tells its shell. One channel per control window; the message
+// bus's host endpoint implements it, the end-to-end fixture implements it over a socket.
+class HostChannel {
+public:
+    virtual ~HostChannel() = default;
+
+    // Registers the control's window with the shell, with the control's launch text, and gives
+    // the shell's registration reply (an empty address when no shell answered).
+    virtual RegistrationReply Register(const std::string& launchText) = 0;
+
+    // The page title became the control's window text.
+    virtual void TitleChanged(const std::string& title) = 0;
+    // The shell shows it only when this control's tab is the active one.
+    virtual void StatusTextChanged(const std::string& text) = 0;
+    virtual void BackPossible(bool possible) = 0;
+    virtual void ForwardPossible(bool possible) = 0;
+    virtual void Progress(std::int64_t progress, std::int64_t maximum) = 0;
+    // The captured-account record; waits until the shell has handled it (it may ask the user).
+    // True when the record reached the shell.
+    virtual bool SendCapturedAccount(const std::string& user, const std::string& password) = 0;
+};
+
+}  // namespace xyf

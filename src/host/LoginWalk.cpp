@@ -1,0 +1,60 @@
+#include "host/LoginWalk.h"
+
+namespace xyf {
+
+bool IsPasswordField(const LoginInput& input) { return input.type == "password"; }
+
+bool IsTextField(const LoginInput& input) { return input.type == "text"; }
+
+std::optional<CapturedLogin> CaptureLoginForm(LoginDocument& document) {
+    if (!document.IsHtml()) return std::nullopt;
+    std::string password;
+    for (std::size_t i = document.InputCount(); i-- > 0;) {
+        const LoginInput input = document.Input(i);
+        if (IsPasswordField(input) && input.inForm && !input.value.empty()) {
+            if (!password.empty()) return std::nullopt;
+            password = input.value;
+        } else if (IsTextField(input) && !password.empty() && input.inForm && !input.value.empty()) {
+            return CapturedLogin{input.value, password};
+        }
+    }
+    return std::nullopt;
+}
+
+bool FillLoginForm(LoginDocument& document, FillAccount& account) {
+    if (!document.IsHtml()) return false;
+    for (std::size_t i = document.InputCount(); i-- > 0;) {
+        const LoginInput input = document.Input(i);
+        if (IsPasswordField(input) && input.inForm) {
+            if (account.password.empty()) return false;
+            document.SetValue(i, account.password);
+            account.password.clear();
+        } else if (IsTextField(input) && input.inForm) {
+            if (account.password.empty()) {
+                document.SetValue(i, account.user);
+                account.user.clear();
+                if (account.checkField.empty()) document.SubmitForm(i);
+                return true;
+            }
+            if (!account.checkField.empty() && input.name == account.checkField) document.Focus(i);
+        }
+    }
+    return false;
+}
+
+std::optional<CapturedLogin> CaptureLoginPage(const std::vector<LoginDocument*>& documents) {
+    for (LoginDocument* document : documents) {
+        if (!document) continue;
+        if (auto found = CaptureLoginForm(*document)) return found;
+    }
+    return std::nullopt;
+}
+
+bool FillLoginPage(const std::vector<LoginDocument*>& documents, FillAccount& account) {
+    for (LoginDocument* document : documents) {
+        if (document && FillLoginForm(*document, account)) return true;
+    }
+    return false;
+}
+
+}  // namespace xyf

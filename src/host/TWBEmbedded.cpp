@@ -1,0 +1,446 @@
+#include "host/TWBEmbedded.h"
+
+#include "host/ExtensionMessages.h"
+#include "platform/ProgramPaths.h"
+#include "protocol/Messages.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace xyf {
+namespace {
+
+// How long a page may take to answer a capture before the navigation goes on without it.
+constexpr guint kCaptureTimeoutMs = 5000;
+
+BrowserProcess& Process() {
+    static BrowserProcess process;
+    return process;
+}
+
+std::vector<TWBEmbedded*>& Hosts() {
+    static std::vector<TWBEmbedded*> hosts;
+    return hosts;
+}
+
+// One web context for the whole process, over one ephemeral data manager: the process's
+// controls share cookies, other processes never see them.
+WebKitWebContext* ProcessContext() {
+    static WebKitWebContext* context = [] {
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+        WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+        const std::string folder = Process().extensionFolder.empty() ? ProgramFolder() + "webext"
+                                                                      : Process().extensionFolder;
+        webkit_web_context_set_web_extensions_directory(made, folder.c_str());
+        return made;
+    }();
+    return context;
+}
+
+bool IsCancelled(const GError* error) {
+    return error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+}
+
+// The parameters of a user-message reply, or nullptr.
+GVariant* ReplyParameters(GObject* view, GAsyncResult* result, bool& cancelled) {
+    GError* error = nullptr;
+    WebKitUserMessage* reply =
+        webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(view), result, &error);
+    cancelled = IsCancelled(error);
+    g_clear_error(&error);
+    if (!reply) return nullptr;
+    GVariant* parameters = webkit_user_message_get_parameters(reply);
+    if (parameters) g_variant_ref(parameters);
+    g_object_unref(reply);
+    return parameters;
+}
+
+}  // namespace
+
+// One capture request in flight; finished once, by the page's answer or by the timeout.
+struct TWBEmbedded::PendingCapture {
+    TWBEmbedded* self = nullptr;
+    bool automatic = false;  // a navigation's capture: only while armed, and it disarms
+    std::function<void(bool)> done;
+    guint timeout = 0;
+    bool finished = false;
+    int holders = 2;  // the reply callback and the timeout
+
+    void Finish(bool sent) {
+        if (finished) return;
+        finished = true;
+        auto callback = std::move(done);
+        if (callback) callback(sent);
+    }
+    void Release() {
+        if (--holders == 0) delete this;
+    }
+};
+
+void SetBrowserProcess(BrowserProcess process) { Process() = std::move(process); }
+
+const std::vector<TWBEmbedded*>& TWBEmbedded::HostList() { return Hosts(); }
+
+TWBEmbedded* TWBEmbedded::Create(const std::string& param, bool canClose) {
+    auto* control = new TWBEmbedded(canClose, nullptr);
+    Hosts().push_back(control);
+    control->Start(param);
+    return control;
+}
+
+TWBEmbedded::TWBEmbedded(bool canClose, WebKitWebView* related) : canClose_(canClose) {
+    cancellable_ = g_cancellable_new();
+    if (related) {
+        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
+    } else {
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", ProcessContext(), nullptr));
+    }
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    plug_ = gtk_plug_new(0);
+    scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(view_));
+    gtk_container_add(GTK_CONTAINER(plug_), scrolled_);
+    gtk_widget_show_all(scrolled_);
+    // Unembedded and unmapped until the shell's socket takes it: no stray toplevel window.
+    gtk_widget_realize(plug_);
+    Connect();
+}
+
+TWBEmbedded::~TWBEmbedded() {
+    closing_ = true;
+    std::erase(Hosts(), this);
+    g_cancellable_cancel(cancellable_);
+    g_clear_object(&cancellable_);
+    if (autoFillTimer_) g_source_remove(autoFillTimer_);
+    if (refreshTimer_) g_source_remove(refreshTimer_);
+    if (view_) g_signal_handlers_disconnect_by_data(view_, this);
+    if (view_) g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
+    if (plug_) {
+        g_signal_handlers_disconnect_by_data(plug_, this);
+        gtk_widget_destroy(plug_);
+    }
+}
+
+std::uint32_t TWBEmbedded::PlugId() const {
+    return static_cast<std::uint32_t>(gtk_plug_get_id(GTK_PLUG(plug_)));
+}
+
+void TWBEmbedded::Connect() {
+    g_signal_connect(plug_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+        auto* control = static_cast<TWBEmbedded*>(self);
+        control->plug_ = nullptr;
+        control->view_ = nullptr;
+        if (!control->closing_) delete control;
+    }), this);
+    // The shell's socket went away: the tab is closed.
+    g_signal_connect(plug_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+        static_cast<TWBEmbedded*>(self)->Close();
+        return TRUE;
+    }), this);
+    g_signal_connect(plug_, "notify::embedded", G_CALLBACK(+[](GObject* plug, GParamSpec*, gpointer) {
+        gboolean embedded = FALSE;
+        g_object_get(plug, "embedded", &embedded, nullptr);
+        if (embedded) gtk_widget_show(GTK_WIDGET(plug));
+    }), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+        static_cast<TWBEmbedded*>(self)->OnLoadChanged(event);
+    }), this);
+    g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+        static_cast<TWBEmbedded*>(self)->OnProgress();
+    }), this);
+    g_signal_connect(view_, "notify::title", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+        static_cast<TWBEmbedded*>(self)->OnTitle();
+    }), this);
+    g_signal_connect(view_, "mouse-target-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
+                         static_cast<TWBEmbedded*>(self)->OnMouseTarget(hit);
+                     }), this);
+    g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
+                     G_CALLBACK(+[](WebKitBackForwardList*, gpointer, gpointer, gpointer self) {
+                         static_cast<TWBEmbedded*>(self)->OnHistoryChanged();
+                     }), this);
+    g_signal_connect(view_, "decide-policy",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
+                                    WebKitPolicyDecisionType type, gpointer self) -> gboolean {
+                         return static_cast<TWBEmbedded*>(self)->OnDecidePolicy(decision, type);
+                     }), this);
+    g_signal_connect(view_, "create",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
+                         return static_cast<TWBEmbedded*>(self)->OnCreate(action);
+                     }), this);
+    g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
+        static_cast<TWBEmbedded*>(self)->OnPageClosed();
+    }), this);
+    g_signal_connect(view_, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
+                         static_cast<TWBEmbedded*>(self)->OnWebProcessTerminated();
+                     }), this);
+}
+
+// Registration and the first navigation, as the control's window comes to life.
+void TWBEmbedded::Start(const std::string& param) {
+    windowText_ = param;
+    if (Process().channelFor) channel_ = Process().channelFor(*this);
+    const RegistrationReply reply = channel_ ? channel_->Register(param) : RegistrationReply{};
+    if (reply.captureArmed) logic_.Arm(reply.checkField, reply.user, reply.password);
+    windowText_ = reply.address;
+    if (!reply.address.empty()) Navigate(reply.address);
+}
+
+void TWBEmbedded::Navigate(const std::string& address) {
+    if (view_) webkit_web_view_load_uri(view_, address.c_str());
+}
+
+// ---- browser events ----
+
+void TWBEmbedded::OnLoadChanged(WebKitLoadEvent event) {
+    if (event == WEBKIT_LOAD_COMMITTED) {
+        hasDocument_ = true;
+        // Only the top-level page reports here; frames do not.
+        if (logic_.AutoFillDue()) StartAutoFillTimer();
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        if (channel_) channel_->Progress(0, 0);
+    }
+}
+
+void TWBEmbedded::OnProgress() {
+    const double progress = webkit_web_view_get_estimated_load_progress(view_);
+    if (channel_) channel_->Progress(static_cast<std::int64_t>(progress * 1000), 1000);
+}
+
+void TWBEmbedded::OnTitle() {
+    const char* title = webkit_web_view_get_title(view_);
+    windowText_ = title ? title : "";
+    if (channel_) channel_->TitleChanged(windowText_);
+}
+
+void TWBEmbedded::OnMouseTarget(WebKitHitTestResult* hit) {
+    std::string text;
+    if (webkit_hit_test_result_context_is_link(hit)) {
+        const char* uri = webkit_hit_test_result_get_link_uri(hit);
+        text = uri ? uri : "";
+    }
+    if (text == statusText_) return;
+    statusText_ = text;
+    if (channel_) channel_->StatusTextChanged(text);
+}
+
+void TWBEmbedded::OnHistoryChanged() {
+    if (logic_.SetBackPossible(webkit_web_view_can_go_back(view_)) && channel_)
+        channel_->BackPossible(logic_.BackPossible());
+    if (logic_.SetForwardPossible(webkit_web_view_can_go_forward(view_)) && channel_)
+        channel_->ForwardPossible(logic_.ForwardPossible());
+}
+
+// Every navigation of the page or of a frame is held while armed capture reads the page, so
+// the login is read before the page unloads.
+bool TWBEmbedded::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        // Nothing that cannot be shown is saved behind the user's back.
+        if (!webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+            webkit_policy_decision_ignore(decision);
+            return true;
+        }
+        return false;
+    }
+    // Before the first document (or after a crash) there is no page to read.
+    if (!logic_.CaptureArmed() || !hasDocument_) return false;
+    g_object_ref(decision);
+    auto* pending = new PendingCapture;
+    pending->self = this;
+    pending->automatic = true;
+    pending->done = [decision](bool) {
+        webkit_policy_decision_use(decision);
+        g_object_unref(decision);
+    };
+    pending->timeout = g_timeout_add(kCaptureTimeoutMs, +[](gpointer data) -> gboolean {
+        auto* p = static_cast<PendingCapture*>(data);
+        p->timeout = 0;
+        p->Finish(false);
+        p->Release();
+        return G_SOURCE_REMOVE;
+    }, pending);
+    webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kCaptureMessage, nullptr), cancellable_,
+                                         &TWBEmbedded::OnCaptureReply, pending);
+    return true;
+}
+
+GtkWidget* TWBEmbedded::OnCreate(WebKitNavigationAction*) {
+    // The page's new window becomes a further control of this process and a new tab; the
+    // browser's own navigation fills it.
+    auto* control = new TWBEmbedded(false, view_);
+    Hosts().push_back(control);
+    control->Start("");
+    return GTK_WIDGET(control->view_);
+}
+
+void TWBEmbedded::OnPageClosed() {
+    // window.close() from a page ends only a window the page opened itself.
+    if (!canClose_) Close();
+}
+
+void TWBEmbedded::OnWebProcessTerminated() {
+    // The tab stays; a reload starts a fresh web process.
+    hasDocument_ = false;
+    if (autoFillTimer_) {
+        g_source_remove(autoFillTimer_);
+        autoFillTimer_ = 0;
+    }
+    if (channel_) channel_->Progress(0, 0);
+}
+
+// ---- capture and auto-fill ----
+
+void TWBEmbedded::Capture(std::function<void(bool sent)> done) {
+    // No page to read; a message now would start a web process without one.
+    if (!hasDocument_ || !view_) {
+        done(false);
+        return;
+    }
+    auto* pending = new PendingCapture;
+    pending->self = this;
+    pending->done = std::move(done);
+    pending->timeout = g_timeout_add(kCaptureTimeoutMs, +[](gpointer data) -> gboolean {
+        auto* p = static_cast<PendingCapture*>(data);
+        p->timeout = 0;
+        p->Finish(false);
+        p->Release();
+        return G_SOURCE_REMOVE;
+    }, pending);
+    webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kCaptureMessage, nullptr), cancellable_,
+                                         &TWBEmbedded::OnCaptureReply, pending);
+}
+
+void TWBEmbedded::OnCaptureReply(GObject* view, GAsyncResult* result, gpointer data) {
+    auto* pending = static_cast<PendingCapture*>(data);
+    bool cancelled = false;
+    GVariant* parameters = ReplyParameters(view, result, cancelled);
+    if (pending->timeout) {
+        g_source_remove(pending->timeout);
+        pending->timeout = 0;
+        pending->Release();
+    }
+    bool sent = false;
+    // A cancelled request belongs to a control that is gone; a late one was already given up.
+    if (!cancelled && !pending->finished) {
+        TWBEmbedded* self = pending->self;
+        if (std::optional<CapturedLogin> login = ReadCaptureReply(parameters)) {
+            if (!pending->automatic || self->logic_.CaptureArmed()) {
+                if (pending->automatic) self->logic_.Disarm();
+                if (self->channel_) self->channel_->SendCapturedAccount(login->user, login->password);
+                sent = true;
+            }
+        }
+    }
+    if (parameters) g_variant_unref(parameters);
+    pending->Finish(sent);
+    pending->Release();
+}
+
+bool TWBEmbedded::CaptureNow() {
+    bool finished = false;
+    bool sent = false;
+    Capture([&finished, &sent](bool result) {
+        sent = result;
+        finished = true;
+    });
+    // The shell waits in its send meanwhile; the page answers through this loop.
+    while (!finished) g_main_context_iteration(nullptr, TRUE);
+    return sent;
+}
+
+void TWBEmbedded::StartAutoFillTimer() {
+    if (autoFillTimer_) g_source_remove(autoFillTimer_);
+    autoFillTimer_ = g_timeout_add(kAutoFillPeriodMs, +[](gpointer self) -> gboolean {
+        auto* control = static_cast<TWBEmbedded*>(self);
+        control->autoFillTimer_ = 0;
+        control->AutoFillTick();
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void TWBEmbedded::AutoFillTick() {
+    if (!hasDocument_ || !view_) return;
+    webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kFillMessage, MakeFillRequest(logic_.Account())),
+                                         cancellable_, &TWBEmbedded::OnFillReply, this);
+}
+
+void TWBEmbedded::OnFillReply(GObject* view, GAsyncResult* result, gpointer data) {
+    bool cancelled = false;
+    GVariant* parameters = ReplyParameters(view, result, cancelled);
+    if (!cancelled) {
+        auto* self = static_cast<TWBEmbedded*>(data);
+        const FillResult fill = ReadFillReply(parameters).value_or(FillResult{});
+        const bool complete = !webkit_web_view_is_loading(self->view_);
+        if (self->logic_.AfterFill(fill.userWritten, fill.passwordUsed, fill.userUsed, complete))
+            self->StartAutoFillTimer();
+    }
+    if (parameters) g_variant_unref(parameters);
+}
+
+// ---- shell commands ----
+
+std::int64_t TWBEmbedded::HostCommand(std::uint64_t wParam, std::int64_t code) {
+    const CommandOutcome out = logic_.Command(wParam, code);
+    if (out.stopRefreshTimer) StopRefreshTimer();
+    if (out.startRefreshTimerMs) StartRefreshTimer(out.startRefreshTimerMs);
+    switch (out.action) {
+    case CommandOutcome::Do::GoBack: GoBack(); break;
+    case CommandOutcome::Do::GoForward: GoForward(); break;
+    case CommandOutcome::Do::ReloadNow: Reload(); break;
+    case CommandOutcome::Do::StopLoading: StopLoading(); break;
+    case CommandOutcome::Do::Capture: return CaptureNow() ? 1 : 0;
+    case CommandOutcome::Do::Nothing: break;
+    }
+    return out.result;
+}
+
+void TWBEmbedded::GoBack() { if (view_) webkit_web_view_go_back(view_); }
+void TWBEmbedded::GoForward() { if (view_) webkit_web_view_go_forward(view_); }
+void TWBEmbedded::StopLoading() { if (view_) webkit_web_view_stop_loading(view_); }
+void TWBEmbedded::Reload() { if (view_) webkit_web_view_reload(view_); }
+void TWBEmbedded::TerminateWebProcess() { if (view_) webkit_web_view_terminate_web_process(view_); }
+
+void TWBEmbedded::StartRefreshTimer(unsigned periodMs) {
+    StopRefreshTimer();
+    refreshTimer_ = g_timeout_add(periodMs, +[](gpointer self) -> gboolean {
+        static_cast<TWBEmbedded*>(self)->Reload();
+        return G_SOURCE_CONTINUE;
+    }, this);
+}
+
+void TWBEmbedded::StopRefreshTimer() {
+    if (refreshTimer_) g_source_remove(refreshTimer_);
+    refreshTimer_ = 0;
+}
+
+void TWBEmbedded::Duplicate() {
+    const std::vector<std::string>& args = Process().args;
+    if (args.size() >= 3) {
+        // A tab host: a new process for the same location, without the account, with cookies
+        // of its own.
+        const std::string program = ExecutablePath();
+        const char* argv[] = {program.c_str(), args[1].c_str(), args[2].c_str(), nullptr};
+        g_spawn_async(nullptr, const_cast<char**>(argv), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr,
+                      nullptr);
+        return;
+    }
+    // Inside the shell: a further control on the same page, sharing the shell's cookies.
+    const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
+    const std::string address = uri ? uri : "";
+    auto* control = new TWBEmbedded(false, view_);
+    control->Start("");
+    if (!address.empty()) control->Navigate(address);
+}
+
+void TWBEmbedded::Close() {
+    if (closing_) return;
+    if (canClose_ && Process().quit) Process().quit();
+    delete this;
+}
+
+}  // namespace xyf

@@ -1,0 +1,97 @@
+#include "host/ControlLogic.h"
+
+#include "protocol/Messages.h"
+
+#include <gtest/gtest.h>
+
+namespace xyf {
+namespace {
+
+using Do = CommandOutcome::Do;
+
+TEST(ControlLogic, BackAndForwardOnlyWhenLastReportedPossible) {
+    ControlLogic logic;
+    EXPECT_EQ(Do::Nothing, logic.Command(0, HOST_CMD_BACK).action);
+    EXPECT_EQ(Do::Nothing, logic.Command(0, HOST_CMD_FORWARD).action);
+    EXPECT_TRUE(logic.SetBackPossible(true));
+    EXPECT_FALSE(logic.SetBackPossible(true)) << "no change, nothing to report";
+    EXPECT_EQ(Do::GoBack, logic.Command(0, HOST_CMD_BACK).action);
+    EXPECT_EQ(Do::Nothing, logic.Command(0, HOST_CMD_FORWARD).action);
+    EXPECT_TRUE(logic.SetForwardPossible(true));
+    EXPECT_EQ(Do::GoForward, logic.Command(0, HOST_CMD_FORWARD).action);
+    EXPECT_TRUE(logic.SetBackPossible(false));
+    EXPECT_EQ(Do::Nothing, logic.Command(0, HOST_CMD_BACK).action);
+}
+
+TEST(ControlLogic, OtherCommandsAndUnknownCodes) {
+    ControlLogic logic;
+    EXPECT_EQ(Do::StopLoading, logic.Command(0, HOST_CMD_STOP).action);
+    EXPECT_EQ(Do::Capture, logic.Command(0, HOST_CMD_CAPTURE).action);
+    for (std::int64_t code : {5, 100, -1}) {
+        CommandOutcome out = logic.Command(1, code);
+        EXPECT_EQ(Do::Nothing, out.action) << code;
+        EXPECT_EQ(0, out.result);
+        EXPECT_EQ(0u, out.startRefreshTimerMs);
+    }
+}
+
+TEST(ControlLogic, RefreshSubCommands) {
+    ControlLogic logic;
+    EXPECT_EQ(20u, logic.RefreshInterval());
+    EXPECT_EQ(0, logic.Command(REFRESH_QUERY, HOST_CMD_REFRESH).result);
+    EXPECT_EQ(Do::ReloadNow, logic.Command(REFRESH_NOW, HOST_CMD_REFRESH).action);
+
+    CommandOutcome on = logic.Command(REFRESH_TOGGLE, HOST_CMD_REFRESH);
+    EXPECT_TRUE(on.stopRefreshTimer);
+    EXPECT_EQ(20000u, on.startRefreshTimerMs);
+    EXPECT_EQ(1, logic.Command(REFRESH_QUERY, HOST_CMD_REFRESH).result);
+
+    CommandOutcome off = logic.Command(REFRESH_TOGGLE, HOST_CMD_REFRESH);
+    EXPECT_TRUE(off.stopRefreshTimer);
+    EXPECT_EQ(0u, off.startRefreshTimerMs);
+    EXPECT_EQ(0, logic.Command(REFRESH_QUERY, HOST_CMD_REFRESH).result);
+
+    // An interval switches auto-refresh on even when it was off, and is kept for toggling.
+    CommandOutcome interval = logic.Command(45, HOST_CMD_REFRESH);
+    EXPECT_TRUE(interval.stopRefreshTimer);
+    EXPECT_EQ(45000u, interval.startRefreshTimerMs);
+    EXPECT_TRUE(logic.AutoRefresh());
+    logic.Command(REFRESH_TOGGLE, HOST_CMD_REFRESH);
+    EXPECT_EQ(45000u, logic.Command(REFRESH_TOGGLE, HOST_CMD_REFRESH).startRefreshTimerMs);
+    EXPECT_EQ(45u, logic.RefreshInterval());
+}
+
+TEST(ControlLogic, HugeIntervalStaysWithinATimer) {
+    ControlLogic logic;
+    CommandOutcome out = logic.Command(0xFFFFFFFFFFull, HOST_CMD_REFRESH);
+    EXPECT_GT(out.startRefreshTimerMs, 2000000000u);
+    EXPECT_LE(out.startRefreshTimerMs, 0x7FFFFFFFu);
+}
+
+TEST(ControlLogic, AutoFillRunsOnlyWhileUserAndPasswordAreLeft) {
+    ControlLogic logic;
+    EXPECT_FALSE(logic.AutoFillDue());
+    logic.Arm("", "alice", "");
+    EXPECT_TRUE(logic.CaptureArmed());
+    EXPECT_FALSE(logic.AutoFillDue()) << "a saved account with an empty password does not fill";
+
+    logic.Arm("yzm", "alice", "secret");
+    EXPECT_TRUE(logic.AutoFillDue());
+    EXPECT_EQ("yzm", logic.Account().checkField);
+    // Nothing found while the page loads: try again.
+    EXPECT_TRUE(logic.AfterFill(false, false, false, /*pageComplete=*/false));
+    EXPECT_TRUE(logic.AutoFillDue());
+    // Password written but no user field, page complete: stop, and never fill again.
+    EXPECT_FALSE(logic.AfterFill(false, true, false, true));
+    EXPECT_FALSE(logic.AutoFillDue());
+    EXPECT_EQ("alice", logic.Account().user);
+
+    logic.Arm("", "bob", "pw");
+    EXPECT_FALSE(logic.AfterFill(true, true, true, false));
+    EXPECT_FALSE(logic.AutoFillDue());
+    logic.Disarm();
+    EXPECT_FALSE(logic.CaptureArmed());
+}
+
+}  // namespace
+}  // namespace xyf
