@@ -1,4 +1,5 @@
 #pragma once
+#include "profiles/Prompter.h"
 #include "skin/SkinForm.h"
 
 #include <gtkmm/label.h>
@@ -28,5 +29,11 @@ Gtk::Window* MessageBoxOwner();
 // Shows a message box with buttons of `kind` (0 OK, 4 Yes/No) and waits for it. Gives the
 // result of the button pressed, or 2 when the box was closed otherwise.
 int ShowMessageBox(const std::string& caption, const std::string& text, const std::string& second, int kind);
+
+// The message box behind the logic's Prompter: OK is kind 0, OK/Cancel kind 1, Yes/No kind 4.
+class SkinPrompter : public Prompter {
+public:
+    int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override;
+};
 
 }  // namespace xyf
