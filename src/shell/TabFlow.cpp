@@ -12,7 +12,7 @@ long ParseRefreshInterval(const std::string& text) {
     return std::clamp(*n, kMinRefreshInterval, kMaxRefreshInterval);
 }
 
-int TabFlow::IndexOfHost(std::uint32_t host) const {
+int TabFlow::IndexOfHost(TabKey host) const {
     for (int i = 0; i < window_.TabCount(); ++i)
         if (window_.HostOf(i) == host) return i;
     return -1;
@@ -50,7 +50,7 @@ void TabFlow::Activate(int index) {
     bool show = true;
     if (!MarksAt(index)->protectPassword.empty()) {
         show = false;
-        const std::uint32_t host = window_.HostOf(index);
+        const TabKey host = window_.HostOf(index);
         std::optional<std::string> typed = window_.AskPassword();
         // The dialog is modal but host messages go on: find the tab again by its window.
         index = IndexOfHost(host);
@@ -79,7 +79,7 @@ void TabFlow::Activate(int index) {
 
 void TabFlow::Close(int index) {
     if (!IndexValid(index)) return;
-    const std::uint32_t host = window_.HostOf(index);
+    const TabKey host = window_.HostOf(index);
     if (MarksAt(index)->locked) {
         if (window_.ShowMessageBox(kCloseLockedText, kCaptionConfirm, MessageButtons::YesNo) != kResultYes) return;
         index = IndexOfHost(host);
@@ -154,7 +154,7 @@ bool TabFlow::Locked(int index) const {
 
 void TabFlow::Protect(int index) {
     if (!IndexValid(index)) return;
-    const std::uint32_t host = window_.HostOf(index);
+    const TabKey host = window_.HostOf(index);
     std::optional<std::string> typed = window_.AskPassword();
     index = IndexOfHost(host);
     if (!typed || index < 0) return;
@@ -187,7 +187,7 @@ void TabFlow::SendInterval(int index, const std::string& typed) {
 void TabFlow::AskAndSetRefreshInterval(int index) {
     TabMarks* m = MarksAt(index);
     if (!m) return;
-    const std::uint32_t host = window_.HostOf(index);
+    const TabKey host = window_.HostOf(index);
     // Only the shell ever changes a host's interval, so the last one it sent is the current one.
     std::optional<std::string> typed = window_.AskRefreshInterval(std::to_string(m->refreshInterval));
     if (typed) SendInterval(IndexOfHost(host), *typed);

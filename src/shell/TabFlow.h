@@ -28,12 +28,15 @@ struct TabMarks {
 
 enum class RefreshCommand { kNow, kToggle, kInterval };
 
+// Identifies a tab's host window for as long as the tab lives (window id and generation).
+using TabKey = std::uint64_t;
+
 // The main window's side of tab switching: the tab list, the host windows in Panel2, dialogs.
 // Its message box asks before a locked tab closes.
 class TabWindow : public Prompter {
 public:
     virtual int TabCount() const = 0;
-    virtual std::uint32_t HostOf(int index) const = 0;
+    virtual TabKey HostOf(int index) const = 0;
     virtual int ActiveIndex() const = 0;
     virtual void SetActiveIndex(int index) = 0;
 
@@ -104,7 +107,7 @@ public:
     void RefreshAll();
 
 private:
-    int IndexOfHost(std::uint32_t host) const;
+    int IndexOfHost(TabKey host) const;
     TabMarks* MarksAt(int index);
     const TabMarks* MarksAt(int index) const;
     void BarChanged();
@@ -113,7 +116,7 @@ private:
     TabWindow& window_;
     TabBarState bar_;
     int remembered_ = -1;
-    std::unordered_map<std::uint32_t, TabMarks> marks_;
+    std::unordered_map<TabKey, TabMarks> marks_;
 };
 
 }  // namespace xyf

@@ -11,7 +11,7 @@ namespace {
 // A tab list of host ids with a log of what the flow asked the window to do.
 class FakeTabWindow : public TabWindow {
 public:
-    std::vector<std::uint32_t> hosts;
+    std::vector<TabKey> hosts;
     int active = -1;
     std::deque<std::optional<std::string>> passwordAnswers;
     std::deque<std::optional<std::string>> intervalAnswers;
@@ -22,7 +22,7 @@ public:
     std::function<void()> duringDialog;  // host messages handled while a dialog is modal
     std::vector<std::string> log;
     int autoRefresh = 0;
-    std::uint32_t nextHost = 100;
+    TabKey nextHost = 100;
 
     void AddTabs(int n) {
         for (int i = 0; i < n; ++i) hosts.push_back(++nextHost);
@@ -30,7 +30,7 @@ public:
     }
 
     int TabCount() const override { return static_cast<int>(hosts.size()); }
-    std::uint32_t HostOf(int index) const override { return hosts.at(index); }
+    TabKey HostOf(int index) const override { return hosts.at(index); }
     int ActiveIndex() const override { return active; }
     void SetActiveIndex(int index) override { active = index; }
     std::optional<std::string> AskPassword() override {
@@ -95,7 +95,7 @@ TEST(TabFlowTest, ClosingTheActiveFirstOfThreeActivatesTheLastAndShiftsTheIndex)
     TabFlow flow(w);
     flow.Close(0);
     EXPECT_EQ(w.log, (Log{"state 103", "freeze", "hide 101", "show 103", "thaw", "close 101"}));
-    EXPECT_EQ(w.hosts, (std::vector<std::uint32_t>{102, 103}));
+    EXPECT_EQ(w.hosts, (std::vector<TabKey>{102, 103}));
     EXPECT_EQ(w.active, 1);
     EXPECT_TRUE(flow.Bar().buttons[kPreviousTabButton].enabled);
     EXPECT_FALSE(flow.Bar().buttons[kNextTabButton].enabled);
@@ -109,7 +109,7 @@ TEST(TabFlowTest, ClosingKeepsTheActiveTabWhenAnotherGoes) {
         FakeTabWindow w;
         w.AddTabs(3);
         w.active = c.active;
-        std::uint32_t expectedHost = c.closed == c.active ? w.hosts[c.closed == 0 ? 2 : c.closed - 1]
+        TabKey expectedHost = c.closed == c.active ? w.hosts[c.closed == 0 ? 2 : c.closed - 1]
                                                           : w.hosts[c.active];
         TabFlow(w).Close(c.closed);
         ASSERT_EQ(w.active, c.activeAfter) << c.active << "/" << c.closed;
@@ -150,7 +150,7 @@ TEST(TabFlowTest, LockedTabsCloseOnlyOnYes) {
 
     w.confirmAnswer = true;
     flow.Close(0);
-    EXPECT_EQ(w.hosts, (std::vector<std::uint32_t>{102}));
+    EXPECT_EQ(w.hosts, (std::vector<TabKey>{102}));
     EXPECT_EQ(w.active, 0);
     flow.Close(0);  // the lock went with its tab
     EXPECT_EQ(w.confirmAsked, 2);
@@ -271,12 +271,12 @@ TEST(TabFlowTest, MouseOnTheTabBar) {
     EXPECT_EQ(flow.MouseUp(-2), TabBarAction::kFullScreen);
     EXPECT_EQ(flow.MouseUp(-1), TabBarAction::kNone);
     flow.MouseUp(-5);
-    EXPECT_EQ(w.hosts, (std::vector<std::uint32_t>{101, 102}));
+    EXPECT_EQ(w.hosts, (std::vector<TabKey>{101, 102}));
 
     // A double click: the first press activates, the second closes.
     flow.MouseDown(0, MouseButton::kLeft, false);
     flow.MouseDown(0, MouseButton::kLeft, true);
-    EXPECT_EQ(w.hosts, (std::vector<std::uint32_t>{102}));
+    EXPECT_EQ(w.hosts, (std::vector<TabKey>{102}));
 }
 
 TEST(TabFlowTest, RefreshIntervalTextBecomesAtLeastTwenty) {
