@@ -248,6 +248,29 @@ TEST_F(BusTest, AReusedWindowIdIsANewWindow) {
     EXPECT_TRUE(RunUntil([&] { return shell.proto->SendCommand(1, HOST_CMD_REFRESH, REFRESH_QUERY) == 1; }));
 }
 
+TEST_F(BusTest, AnInProcessTabSpeaksTheSameProtocol) {
+    TestShell shell(XYF_BUS_PEER, {}, Catalogue);
+    WindowHandle own = shell.bus->CreateWindow({});
+    HostActions actions;
+    HostEndpoint* ep = nullptr;
+    actions.capture = [&] { return ep->SendCapturedAccount("zhang san", "pw"); };
+    HostEndpoint endpoint(*shell.bus, own, "", actions);
+    ep = &endpoint;
+    ASSERT_TRUE(endpoint.Register(shell.panel2, "游戏\\Game A\\"));
+    ASSERT_EQ(shell.TabCount(), 1u);
+    EXPECT_EQ(shell.proto->Tabs()[0].host, own);
+    EXPECT_EQ(endpoint.Reply().address, "http://games.invalid/a");
+    EXPECT_EQ(endpoint.StatusBar(), (WindowHandle{shell.status.id, 0}));
+    endpoint.Progress(50, 100);
+    endpoint.BackPossible(true);
+    ASSERT_TRUE(RunUntil([&] { return shell.proto->Tabs()[0].canGoBack; }));
+    EXPECT_EQ(shell.proto->Tabs()[0].progress, 100);
+    // A control in the shell has no location argument: its record is sent, and ignored.
+    EXPECT_EQ(shell.proto->SendCommand(0, HOST_CMD_CAPTURE, 0), 1);
+    EXPECT_EQ(shell.Seen(WM_COPYDATA).size(), 1u);
+    EXPECT_TRUE(shell.captured.empty());
+}
+
 // ---- frames that are not the bus's own ----
 
 std::string Frame(std::uint32_t len, std::uint8_t type, std::uint32_t target, std::uint32_t msg, std::size_t pad = 0) {
