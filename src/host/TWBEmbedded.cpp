@@ -105,6 +105,8 @@ TWBEmbedded::TWBEmbedded(bool canClose, WebKitWebView* related) : canClose_(canC
     gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(view_));
     gtk_container_add(GTK_CONTAINER(plug_), scrolled_);
     gtk_widget_show_all(scrolled_);
+    SetDownloadOptions(downloadOptions_);
+    SetUserInterfaceOptions(uiOptions_);
     // Unembedded and unmapped until the shell's socket takes it: no stray toplevel window.
     gtk_widget_realize(plug_);
     Connect();
@@ -123,6 +125,23 @@ TWBEmbedded::~TWBEmbedded() {
         g_signal_handlers_disconnect_by_data(plug_, this);
         gtk_widget_destroy(plug_);
     }
+}
+
+void TWBEmbedded::SetDownloadOptions(const DownloadOptions& options) {
+    downloadOptions_ = options;
+    if (!view_) return;
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_auto_load_images(settings, options.Has(DownloadOption::DLCTL_DLIMAGES));
+    webkit_settings_set_enable_javascript(settings, !options.Has(DownloadOption::DLCTL_NO_SCRIPTS));
+    webkit_settings_set_enable_media(settings, options.Has(DownloadOption::DLCTL_VIDEOS) ||
+                                                   options.Has(DownloadOption::DLCTL_BGSOUNDS));
+}
+
+void TWBEmbedded::SetUserInterfaceOptions(const UserInterfaceOptions& options) {
+    uiOptions_ = options;
+    if (!scrolled_) return;
+    const GtkPolicyType policy = options.Has(UserInterfaceOption::SCROLL_NO) ? GTK_POLICY_EXTERNAL : GTK_POLICY_AUTOMATIC;
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), policy, policy);
 }
 
 std::uint32_t TWBEmbedded::PlugId() const {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/BrowserOptions.h"
 #include "host/ControlLogic.h"
 #include "host/HostChannel.h"
 
@@ -51,6 +52,13 @@ public:
     void SetWindowText(const std::string& text) { windowText_ = text; }
     bool CanClose() const { return canClose_; }
     const ControlLogic& Logic() const { return logic_; }
+
+    // Kept as sets with their flag values; what WebKit can express is applied to the view
+    // (images, scripts, media; no scroll bars), the rest is stored only.
+    const DownloadOptions& GetDownloadOptions() const { return downloadOptions_; }
+    const UserInterfaceOptions& GetUserInterfaceOptions() const { return uiOptions_; }
+    void SetDownloadOptions(const DownloadOptions& options);
+    void SetUserInterfaceOptions(const UserInterfaceOptions& options);
 
     // WM_HOST_COMMAND: code in lParam, argument in wParam; answers the command's result.
     // Capture waits for the page's answer while the main loop keeps running.
@@ -108,6 +116,8 @@ private:
     GCancellable* cancellable_ = nullptr;
     std::unique_ptr<HostChannel> channel_;
     ControlLogic logic_;
+    DownloadOptions downloadOptions_ = DefaultDownloadOptions();
+    UserInterfaceOptions uiOptions_ = DefaultUserInterfaceOptions();
     std::string windowText_;
     std::string statusText_;
     guint autoFillTimer_ = 0;

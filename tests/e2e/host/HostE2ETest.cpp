@@ -21,9 +21,13 @@
 #include <vector>
 
 #include "FixtureLink.h"
+#include "host/BusHostChannel.h"
+#include "host/TWBEmbedded.h"
+#include "platform/Bus.h"
 #include "platform/GtkSetup.h"
 #include "platform/ProgramPaths.h"
 #include "protocol/Messages.h"
+#include "shell/ShellProtocol.h"
 
 namespace xyf {
 namespace {
@@ -774,8 +778,89 @@ TEST_F(HostE2E, EnterTabAndBackspaceWorkInAnEmbeddedPage) {
     RunXdotool({"type", "--delay", "40", "keypw"});
     EXPECT_TRUE(shell_->WaitFor([&] { return shell_->Eval(plug, "document.getElementById('pass').value") == "keypw"; }, 5000));
     EXPECT_EQ("keyuser", shell_->Eval(plug, "document.getElementById('user').value"));
+
+    // The mouse over a link shows its address as the status text, and leaving it clears it.
+    const std::string link = shell_->Eval(
+        plug, "(function(){var r=document.querySelector('nav a').getBoundingClientRect();"
+              "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
+    int lx = 0, ly = 0;
+    ASSERT_EQ(2, std::sscanf(link.c_str(), "%d %d", &lx, &ly)) << link;
+    std::size_t mark = shell_->Mark();
+    RunXdotool({"mousemove", "--sync", std::to_string(originX + lx), std::to_string(originY + ly)});
+    shell_->Expect("status", plug, [](const Event& e) { return e.args[0] == Site("/"); }, mark);
+    mark = shell_->Mark();
+    RunXdotool({"mousemove", "--sync", std::to_string(originX + x), std::to_string(originY + y + 200)});
+    shell_->Expect("status", plug, [](const Event& e) { return e.args[0].empty(); }, mark);
+
     RunXdotool({"key", "Return"});
     EXPECT_TRUE(shell_->WaitFor([] { return LoggedIn("plain", "keyuser"); }));
+}
+
+// ---- the same control over the real message bus and the shell's protocol side ----
+
+TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
+    // The shell's hub with its main window, the panel and the container, as the shell makes them.
+    const std::string dir = g_dir_make_tmp("xyf-bus-XXXXXX", nullptr);
+    const std::string path = dir + "/bus.sock";
+    const int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(0, bind(listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    ASSERT_EQ(0, listen(listenFd, 4));
+    auto bus = Bus::Serve(listenFd, "", g_main_context_default());
+    ASSERT_TRUE(bus);
+    const WindowHandle main = bus->CreateWindow({});
+    const WindowHandle panel = bus->CreateWindow({}, main);
+    const WindowHandle panel2 = bus->CreateWindow({}, panel);
+    const WindowHandle status = bus->CreateWindow([](const BusMessage&) -> std::int64_t { return 0; }, main);
+    bus->SetShellWindow(main);
+    const std::string location = "演示游戏\\仙侠奇缘\\";
+    ShellProtocol shell(*bus, main, status, [&](const std::string& loc, const std::string&) {
+        RegistrationLookup found;
+        if (loc == location) found.gameUrl = Site("/games/plain/");
+        return found;
+    });
+    std::vector<CapturedAccount> records;
+    shell.onCapturedAccount = [&](const CapturedAccount& account, int) { records.push_back(account); };
+
+    BrowserProcess process;
+    process.args = {"xingyoufang"};
+    process.channelFor = [&](TWBEmbedded& control) {
+        return std::make_unique<BusHostChannel>(*bus, control, panel2, location);
+    };
+    SetBrowserProcess(process);
+    TWBEmbedded* control = TWBEmbedded::Create(location, false);
+    ASSERT_EQ(1u, shell.Tabs().size());
+    EXPECT_EQ(control->PlugId(), shell.Tabs()[0].host.id);
+    EXPECT_TRUE(shell_->WaitFor([&] {
+        shell.RefreshTitles();
+        return shell.Tabs()[0].title == "仙侠奇缘 - 普通登录";
+    }));
+
+    // The capture command travels over the bus; the record comes back inside it.
+    webkit_web_view_evaluate_javascript(control->View(),
+                                        "document.getElementById('user').value='bus user';"
+                                        "document.getElementById('pass').value='bus pw';",
+                                        -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(shell_->WaitFor([&] { return shell.SendCommand(0, HOST_CMD_CAPTURE, 0) == 1; }, 10000));
+    ASSERT_FALSE(records.empty());
+    EXPECT_EQ(location, records.back().location);
+    EXPECT_EQ("bus user", records.back().user);
+    EXPECT_EQ("bus pw", records.back().password);
+    EXPECT_EQ("仙侠奇缘 - 普通登录", records.back().title);
+
+    EXPECT_EQ(0, shell.SendCommand(0, HOST_CMD_REFRESH, REFRESH_QUERY));
+    shell.PostCommand(0, HOST_CMD_REFRESH, 30);
+    EXPECT_TRUE(shell_->WaitFor([&] { return shell.SendCommand(0, HOST_CMD_REFRESH, REFRESH_QUERY) == 1; }));
+
+    // Closing the tab closes the control; this process goes on.
+    shell.CloseTab(0);
+    EXPECT_TRUE(shell_->WaitFor([] { return TWBEmbedded::HostList().empty(); }));
+    SetBrowserProcess({});
+    bus.reset();
+    unlink(path.c_str());
+    rmdir(dir.c_str());
 }
 
 }  // namespace

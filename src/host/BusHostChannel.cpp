@@ -1,0 +1,65 @@
+#include "host/BusHostChannel.h"
+
+#include "host/TWBEmbedded.h"
+
+namespace xyf {
+
+BusHostChannel::BusHostChannel(Bus& bus, TWBEmbedded& control, WindowHandle container, std::string location)
+    : bus_(bus), container_(container) {
+    window_ = bus_.CreateWindow({}, {}, control.PlugId());
+    HostActions actions;
+    actions.goBack = [&control] { control.GoBack(); };
+    actions.goForward = [&control] { control.GoForward(); };
+    actions.stop = [&control] { control.StopLoading(); };
+    actions.reload = [&control] { control.Reload(); };
+    actions.capture = [&control] { return control.CaptureNow(); };
+    actions.duplicate = [&control] { control.Duplicate(); };
+    // The control owns this channel: it closes once the shell's WM_CLOSE has been answered.
+    actions.close = [this, &control] {
+        if (closeIdle_) return;
+        closeIdle_ = g_idle_add(+[](gpointer c) -> gboolean {
+            static_cast<TWBEmbedded*>(c)->Close();
+            return G_SOURCE_REMOVE;
+        }, &control);
+    };
+    actions.startRefreshTimer = [&control](unsigned periodMs) { control.StartRefreshTimer(periodMs); };
+    actions.stopRefreshTimer = [&control] { control.StopRefreshTimer(); };
+    if (window_) endpoint_ = std::make_unique<HostEndpoint>(bus_, window_, std::move(location), std::move(actions));
+}
+
+BusHostChannel::~BusHostChannel() {
+    if (closeIdle_) g_source_remove(closeIdle_);
+    endpoint_.reset();
+    if (window_) bus_.DestroyWindow(window_);
+}
+
+RegistrationReply BusHostChannel::Register(const std::string& launchText) {
+    if (!endpoint_ || !endpoint_->Register(container_, launchText)) return ReadRegistrationReply("");
+    return endpoint_->Reply();
+}
+
+void BusHostChannel::TitleChanged(const std::string& title) {
+    if (endpoint_) endpoint_->TitleChanged(title);
+}
+
+void BusHostChannel::StatusTextChanged(const std::string& text) {
+    if (endpoint_) endpoint_->StatusTextChanged(text);
+}
+
+void BusHostChannel::BackPossible(bool possible) {
+    if (endpoint_) endpoint_->BackPossible(possible);
+}
+
+void BusHostChannel::ForwardPossible(bool possible) {
+    if (endpoint_) endpoint_->ForwardPossible(possible);
+}
+
+void BusHostChannel::Progress(std::int64_t progress, std::int64_t maximum) {
+    if (endpoint_) endpoint_->Progress(progress, maximum);
+}
+
+bool BusHostChannel::SendCapturedAccount(const std::string& user, const std::string& password) {
+    return endpoint_ && endpoint_->SendCapturedAccount(user, password);
+}
+
+}  // namespace xyf
