@@ -119,6 +119,7 @@ TWBEmbedded::~TWBEmbedded() {
     g_clear_object(&cancellable_);
     if (autoFillTimer_) g_source_remove(autoFillTimer_);
     if (refreshTimer_) g_source_remove(refreshTimer_);
+    if (closeIdle_) g_source_remove(closeIdle_);
     if (view_) g_signal_handlers_disconnect_by_data(view_, this);
     if (view_) g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     if (plug_) {
@@ -298,8 +299,15 @@ GtkWidget* TWBEmbedded::OnCreate(WebKitNavigationAction*) {
 }
 
 void TWBEmbedded::OnPageClosed() {
-    // window.close() from a page ends only a window the page opened itself.
-    if (!canClose_) Close();
+    // window.close() from a page ends only a window the page opened itself; after the
+    // browser's signal has returned.
+    if (canClose_ || closeIdle_) return;
+    closeIdle_ = g_idle_add(+[](gpointer self) -> gboolean {
+        auto* control = static_cast<TWBEmbedded*>(self);
+        control->closeIdle_ = 0;
+        control->Close();
+        return G_SOURCE_REMOVE;
+    }, this);
 }
 
 void TWBEmbedded::OnWebProcessTerminated() {

@@ -122,6 +122,7 @@ private:
     std::string statusText_;
     guint autoFillTimer_ = 0;
     guint refreshTimer_ = 0;
+    guint closeIdle_ = 0;
     bool closing_ = false;
     bool hasDocument_ = false;  // a page has been committed in the current web process
 };
