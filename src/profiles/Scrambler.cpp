@@ -10,7 +10,8 @@ namespace {
 
 // The key is expanded into a block whose length is a multiple of both the key length and
 // 32 bytes, so the inner loop is a plain XOR of two arrays that the compiler vectorizes.
-void XorWithKey(unsigned char* p, std::size_t n, std::string_view key) {
+// `in` and `out` may be the same buffer; the copying form then costs one pass, not two.
+void XorWithKey(const unsigned char* in, unsigned char* out, std::size_t n, std::string_view key) {
     const std::size_t klen = key.size();
     const std::size_t block = klen * 32;
     std::vector<unsigned char> mask(block);
@@ -18,22 +19,27 @@ void XorWithKey(unsigned char* p, std::size_t n, std::string_view key) {
     const unsigned char* m = mask.data();
     std::size_t i = 0;
     for (; i + block <= n; i += block) {
-        unsigned char* q = p + i;
-        for (std::size_t j = 0; j < block; ++j) q[j] ^= m[j];
+        const unsigned char* a = in + i;
+        unsigned char* q = out + i;
+        for (std::size_t j = 0; j < block; ++j) q[j] = a[j] ^ m[j];
     }
-    for (std::size_t j = 0; i < n; ++i, ++j) p[i] ^= m[j];
+    for (std::size_t j = 0; i < n; ++i, ++j) out[i] = in[i] ^ m[j];
 }
+
+std::string_view KeyOrBuiltIn(std::string_view key) { return key.empty() ? kBuiltInScrambleKey : key; }
 
 }  // namespace
 
 void ScrambleInPlace(std::string& data, std::string_view key) {
-    if (key.empty()) key = kBuiltInScrambleKey;
-    XorWithKey(reinterpret_cast<unsigned char*>(data.data()), data.size(), key);
+    auto* p = reinterpret_cast<unsigned char*>(data.data());
+    XorWithKey(p, p, data.size(), KeyOrBuiltIn(key));
 }
 
 std::string Scramble(std::string_view data, std::string_view key) {
-    std::string out(data);
-    ScrambleInPlace(out, key);
+    std::string out;
+    out.resize(data.size());
+    XorWithKey(reinterpret_cast<const unsigned char*>(data.data()), reinterpret_cast<unsigned char*>(out.data()),
+               data.size(), KeyOrBuiltIn(key));
     return out;
 }
 
