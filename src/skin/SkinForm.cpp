@@ -357,11 +357,11 @@ void TSkinForm::AddDialogButtons(int kind) {
     const Skin& skin = TheSkin();
     FrameMetrics m = skin.Metrics();
     int outerWidth = get_realized() ? get_allocated_width() : m.B + designedWidth_ + m.B;
-    for (const auto& spec : DialogButtonLayout(kind, m, outerWidth, ClientHeight())) {
+    for (const auto& layout : DialogButtonLayout(kind, m, outerWidth, ClientHeight())) {
         auto* b = Gtk::manage(new TEControl());
-        b->SetCaption(spec.caption);
-        b->SetTag(spec.result);
-        b->set_size_request(spec.bounds.Width(), spec.bounds.Height());
+        b->SetCaption(layout.caption);
+        b->SetTag(layout.result);
+        b->set_size_request(layout.bounds.Width(), layout.bounds.Height());
         b->OnGetIndex = [](TEControl& c, int& index, int x, int y) {
             int i = SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y);
             if (i >= 0) index = i;
@@ -373,7 +373,7 @@ void TSkinForm::AddDialogButtons(int kind) {
         b->OnMouseUp = [this](TEControl& c, int, int, int) {
             if (c.OverIndex() == c.DownIndex()) SetModalResult(c.Tag());
         };
-        client_.put(*b, spec.bounds.left, spec.bounds.top);
+        client_.put(*b, layout.bounds.left, layout.bounds.top);
         b->show();
         dialogButtons_.push_back(b);
     }

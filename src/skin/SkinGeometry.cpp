@@ -56,7 +56,7 @@ CaptionHit CaptionButtonAt(const FrameMetrics& m, int W, int x, int y, bool dial
     if (y < hit.buttonTop || y > hit.buttonTop + m.BH) return hit;
     for (int i = 0; i < 4; ++i) {
         if (hit.rightEdge - m.BW <= x && x <= hit.rightEdge) {
-            hit.buttonTop += m.BH;
+            hit.buttonTop += m.BW;
             hit.index = (i > 0 && dialogStyle) ? kCaptionNone : i;
             return hit;
         }

@@ -50,7 +50,7 @@ SkinSize DialogOuterSize(const FrameMetrics& m, int clientWidth, int clientHeigh
 // Result of CaptionButtonAt, with the geometry it leaves for the menu button's placement.
 struct CaptionHit {
     int index = kCaptionNone;
-    int buttonTop = 0;  // window coordinates; BH added when a button's range is entered
+    int buttonTop = 0;  // window coordinates; BW added when a button's range is entered (menu placement)
     int rightEdge = 0;  // right edge of the last range tested
 };
 // Caption button under window point (x, y) of a window W wide; both ends of a range count.

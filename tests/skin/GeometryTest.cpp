@@ -53,7 +53,7 @@ TEST(FrameGeometry, CaptionButtonAtCountsBothEdges) {
         EXPECT_EQ(h.index, c.index) << c.x << "," << c.y << (c.dialog ? " dialog" : "");
     }
     CaptionHit h = CaptionButtonAt(m, W, 250, 10, false);
-    EXPECT_EQ(h.buttonTop, 4 + 16);
+    EXPECT_EQ(h.buttonTop, 4 + 20);  // the cell width is added, as the menu placement expects
     EXPECT_EQ(h.rightEdge, 304 - 40);
 }
 
