@@ -367,6 +367,15 @@ def case_gallery(s):
     assert s.pixel(x, y, shot) == (0, 0, 0) and s.pixel(x + W - 1, y + H - 1, shot) == (0, 0, 0)
     toolbar = read_bmp('bg_toolbar.bmp')
     assert s.pixel(x + B + W // 2, y + TH + 1, shot) == toolbar[1][0]
+    # The add-to-favourites hot button: the row highlight appears behind it while hot.
+    item = read_bmp('bg_item.bmp')
+    star = (x + B + 230 + 390, y + TH + 44 + len(read_bmp('bg_tabbar.bmp')) + 391)
+    probe = (star[0] + 1, star[1] + 12)
+    assert s.pixel(*probe, shot) == (255, 255, 255)
+    s.move(star[0] + 12, star[1] + 12)
+    s.wait_pixel('hot button hot', *probe, item[12][1])
+    s.move(star[0] + 12, star[1] + 60)
+    s.wait_pixel('hot button normal again', *probe, (255, 255, 255))
     s.click(*app.report('close', title))
     assert app.proc.wait(10) == 0
 
