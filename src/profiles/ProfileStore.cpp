@@ -68,6 +68,9 @@ pugi::xml_node ProfileStore::EnsureSkeleton() {
 }
 
 pugi::xml_node AppendProfileSkeleton(XmlDocument& doc) {
+    // A document read from a file without declaration holds a lone element that is not its root;
+    // a skeleton behind it would be saved as a second top-level element, which no reader takes.
+    if (doc.TopLevel(0).type() != pugi::node_declaration) doc.Reset();
     pugi::xml_node root = doc.AppendRoot("folder");
     root.append_child("folder");
     pugi::xml_node lists = root.append_child("folder");

@@ -67,7 +67,8 @@ private:
 };
 
 // Appends the profile skeleton as the root of `doc`: a root folder, its two folders, and the
-// two list folders inside the second one. Returns the root.
+// two list folders inside the second one. Returns the root. A document without declaration
+// (its lone element is no root) is emptied first.
 pugi::xml_node AppendProfileSkeleton(XmlDocument& doc);
 
 // Argon2id through libsodium; the text names its method and carries its salt.

@@ -61,6 +61,15 @@ TEST_F(GameListsTest, DamagedRootGetsMissingFoldersBehindExistingOnes) {
     EXPECT_EQ(ElementCount(store.Document().Root()), 2u);
 }
 
+TEST_F(GameListsTest, ProfileWithoutDeclarationGetsASkeletonThatReadsBack) {
+    ASSERT_TRUE(store.LoadProfileBytes(Scramble("<folder><folder/><folder><folder/><folder/></folder></folder>")));
+    EXPECT_FALSE(store.Document().Root()) << "no declaration: no root";
+    lists.AddMyGame("F\\G\\", false);
+    auto disk = Reloaded();
+    GameLists onDisk(*disk, view);
+    EXPECT_EQ(Locations(onDisk.MyGames()), std::vector<std::string>{"F\\G\\"});
+}
+
 TEST_F(GameListsTest, AddMyGameOnceWithMessagesAndSave) {
     view.answers = {kResultOk, kResultOk};
     lists.AddMyGame("休闲游戏\\连连看\\", true);
