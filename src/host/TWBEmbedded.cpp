@@ -82,9 +82,9 @@ void SetBrowserProcess(BrowserProcess process) { Process() = std::move(process);
 
 const std::vector<TWBEmbedded*>& TWBEmbedded::HostList() { return Hosts(); }
 
-TWBEmbedded* TWBEmbedded::Create(const std::string& param, bool canClose) {
+TWBEmbedded* TWBEmbedded::Create(const std::string& param, bool canClose, bool inHostList) {
     auto* control = new TWBEmbedded(canClose, nullptr);
-    Hosts().push_back(control);
+    if (inHostList) Hosts().push_back(control);
     control->Start(param);
     return control;
 }

@@ -37,8 +37,8 @@ class TWBEmbedded {
 public:
     // Creates the control, registers it with the shell and starts the first navigation.
     // param: the launch text (location, or location LF user name). The control lives until
-    // Close() or until its plug is destroyed.
-    static TWBEmbedded* Create(const std::string& param, bool canClose);
+    // Close() or until its plug is destroyed. The shell's own tabs stay out of the host list.
+    static TWBEmbedded* Create(const std::string& param, bool canClose, bool inHostList = true);
 
     // Controls that the process entry and the new-window handler made, oldest first.
     static const std::vector<TWBEmbedded*>& HostList();

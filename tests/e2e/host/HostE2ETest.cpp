@@ -830,7 +830,8 @@ TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
         return std::make_unique<BusHostChannel>(*bus, control, panel2, location);
     };
     SetBrowserProcess(process);
-    TWBEmbedded* control = TWBEmbedded::Create(location, false);
+    TWBEmbedded* control = TWBEmbedded::Create(location, false, /*inHostList=*/false);
+    EXPECT_TRUE(TWBEmbedded::HostList().empty());
     ASSERT_EQ(1u, shell.Tabs().size());
     EXPECT_EQ(control->PlugId(), shell.Tabs()[0].host.id);
     EXPECT_TRUE(shell_->WaitFor([&] {
@@ -855,8 +856,9 @@ TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
     EXPECT_TRUE(shell_->WaitFor([&] { return shell.SendCommand(0, HOST_CMD_REFRESH, REFRESH_QUERY) == 1; }));
 
     // Closing the tab closes the control; this process goes on.
+    const WindowHandle window = shell.Tabs()[0].host;
     shell.CloseTab(0);
-    EXPECT_TRUE(shell_->WaitFor([] { return TWBEmbedded::HostList().empty(); }));
+    EXPECT_TRUE(shell_->WaitFor([&] { return !bus->IsWindow(window); }));
     SetBrowserProcess({});
     bus.reset();
     unlink(path.c_str());
