@@ -102,6 +102,7 @@ struct Conn {
     std::size_t outPos = 0;
     bool closed = false;
     bool reaped = false;
+    bool held = false;  // posts written to `out` but not yet sent
 };
 
 struct LocalWindow {
@@ -155,6 +156,8 @@ struct Bus::Impl {
     std::deque<BusMessage> posts;
     std::uint64_t nestedSends = 0;
     bool needReap = false;
+    bool anyHeld = false;
+    static constexpr std::size_t kHoldBytes = 32u << 10;
 
     // ---- connections ----
 
@@ -241,15 +244,33 @@ struct Bus::Impl {
         WatchOutput(c, false);
     }
 
-    bool Write(Conn& c, const Frame& f) {
+    // Posts may be held back and sent together, before this process next waits or polls;
+    // everything else goes out at once (and takes held posts along, in order).
+    bool Write(Conn& c, const Frame& f, bool hold = false) {
         if (c.closed) return false;
         if (c.out.size() - c.outPos > options.maxPendingOutput) {
             CloseConn(c);  // the peer reads nothing any more
             return false;
         }
         Encode(c.out, f);
+        if (hold && c.out.size() - c.outPos < kHoldBytes) {
+            c.held = true;
+            anyHeld = true;
+            return true;
+        }
+        c.held = false;
         Flush(c);
         return !c.closed;
+    }
+
+    void FlushHeld() {
+        if (!anyHeld) return;
+        anyHeld = false;
+        for (auto& [id, c] : conns)
+            if (c->held) {
+                c->held = false;
+                Flush(*c);
+            }
     }
 
     void Read(Conn& c) {
@@ -260,6 +281,7 @@ struct Bus::Impl {
             if (n > 0) {
                 c.in.append(buf, static_cast<std::size_t>(n));
                 total += static_cast<std::size_t>(n);
+                if (static_cast<std::size_t>(n) < sizeof buf) return;  // drained for now
             } else if (n < 0 && errno == EINTR) {
                 continue;
             } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -472,9 +494,13 @@ struct Bus::Impl {
         std::vector<pollfd> fds;
         std::vector<std::shared_ptr<Conn>> watched;
         for (;;) {
+            FlushHeld();
             // Frames already read but not yet handled (an outer handler was interrupted).
-            for (auto& [id, other] : std::map(conns))
-                if (HasFrame(*other)) Process(other);
+            bool buffered = false;
+            for (auto& [id, other] : conns) buffered = buffered || HasFrame(*other);
+            if (buffered)
+                for (auto& [id, other] : std::map(conns))
+                    if (HasFrame(*other)) Process(other);
             auto it = pending.find(seq);
             if (it->second.done) {
                 out.ok = true;
@@ -606,11 +632,19 @@ struct Bus::Impl {
         }
     }
 
-    void Pump() {
-        if (listenFd >= 0) Accept();
-        for (auto& [id, c] : std::map(conns)) {
+    // fromSource: called by the main context's dispatch, which knows which descriptors are ready.
+    void Pump(bool fromSource) {
+        if (listenFd >= 0 && (!fromSource || g_source_query_unix_fd(source, listenTag))) Accept();
+        std::vector<std::pair<std::shared_ptr<Conn>, GIOCondition>> ready;
+        for (auto& [id, c] : conns) {
             if (c->closed) continue;
-            Read(*c);
+            GIOCondition cond = fromSource && c->tag ? g_source_query_unix_fd(source, c->tag)
+                                                     : static_cast<GIOCondition>(G_IO_IN | G_IO_OUT);
+            if (cond || HasFrame(*c)) ready.emplace_back(c, cond);
+        }
+        for (auto& [c, cond] : ready) {
+            if (c->closed) continue;
+            if (cond & (G_IO_IN | G_IO_HUP | G_IO_ERR)) Read(*c);
             Process(c);
             if (!c->closed && c->outPos < c->out.size()) Flush(*c);
         }
@@ -631,7 +665,9 @@ namespace {
 
 gboolean SourcePrepare(GSource* s, gint* timeout) {
     *timeout = -1;
-    return reinterpret_cast<BusSource*>(s)->impl->Ready();
+    auto* impl = reinterpret_cast<BusSource*>(s)->impl;
+    impl->FlushHeld();
+    return impl->Ready();
 }
 
 gboolean SourceCheck(GSource* s) {
@@ -644,7 +680,7 @@ gboolean SourceCheck(GSource* s) {
 }
 
 gboolean SourceDispatch(GSource* s, GSourceFunc, gpointer) {
-    reinterpret_cast<BusSource*>(s)->impl->Pump();
+    reinterpret_cast<BusSource*>(s)->impl->Pump(true);
     return G_SOURCE_CONTINUE;
 }
 
@@ -665,6 +701,7 @@ Bus::Bus(bool hub, GMainContext* context, BusOptions options) : hub_(hub), impl_
 }
 
 Bus::~Bus() {
+    impl_->FlushHeld();
     for (auto& [id, c] : impl_->conns)
         if (!c->closed) {
             c->closed = true;
@@ -809,7 +846,7 @@ bool Bus::Post(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::in
     f.wParam = wParam;
     f.lParam = lParam;
     f.payload.assign(payload);
-    return impl_->Write(*c, f);
+    return impl_->Write(*c, f, true);
 }
 
 bool Bus::SetWindowText(WindowHandle window, std::string_view text) {
@@ -856,6 +893,9 @@ pid_t Bus::PeerPid(std::uint32_t connection) const {
     return it == impl_->conns.end() ? 0 : it->second->pid;
 }
 
-void Bus::Pump() { impl_->Pump(); }
+void Bus::Pump() {
+    impl_->FlushHeld();
+    impl_->Pump(false);
+}
 
 }  // namespace xyf
