@@ -155,6 +155,13 @@ ToolCommand ToolButtonCommand(int row) {
     }
 }
 
+ToolCommand ToolButtonRelease(const ToolButtonTable& buttons, int downIndex) {
+    if (downIndex < 0 || downIndex >= kToolButtonCount) return {};
+    const TToolButton& b = buttons[downIndex];
+    if (b.Kind == kToolSplitButton && b.DropDownHit) return {};
+    return ToolButtonCommand(downIndex);
+}
+
 ToolDropDown ToolButtonDropDown(const ToolButtonTable& buttons, int downIndex) {
     if (downIndex < 0 || downIndex >= kToolButtonCount) return {};
     const TToolButton& b = buttons[downIndex];

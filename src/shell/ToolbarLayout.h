@@ -115,6 +115,9 @@ struct ToolCommand {
 };
 
 ToolCommand ToolButtonCommand(int row);
+// The release of the bar's pressed row: nothing when the press was on a split button's arrow
+// part, whose menu has already done the work.
+ToolCommand ToolButtonRelease(const ToolButtonTable& buttons, int downIndex);
 
 // The drop-down menu a press opens, and where (bar coordinates): under the row's left edge.
 enum class ToolMenu { kNone, kRefresh, kAccounts };

@@ -106,6 +106,10 @@ TEST(ToolbarLayoutTest, HitTestReportsEnabledButtonsAndTheDropDownPart) {
     EXPECT_EQ(d.menu, ToolMenu::kRefresh);
     EXPECT_EQ(d.x, 168);
     EXPECT_EQ(d.y, 36);
+    // Releasing after the arrow's menu runs no refresh; a release on the main part does.
+    EXPECT_EQ(ToolButtonRelease(t, kToolRefresh).action, ToolAction::kNone);
+    ToolBarHitTest(t, ToolBarId::kMain, 180, 10);
+    EXPECT_EQ(ToolButtonRelease(t, kToolRefresh).command, HostCommand::kRefreshNow);
 
     EXPECT_TRUE(SetNavigationButtons(t, true, false));
     EXPECT_EQ(ToolBarHitTest(t, ToolBarId::kMain, 80, 10).index, kToolBack);
