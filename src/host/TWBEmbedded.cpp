@@ -117,6 +117,7 @@ TWBEmbedded::~TWBEmbedded() {
     std::erase(Hosts(), this);
     g_cancellable_cancel(cancellable_);
     g_clear_object(&cancellable_);
+    channel_.reset();  // it may still look at the view
     if (autoFillTimer_) g_source_remove(autoFillTimer_);
     if (refreshTimer_) g_source_remove(refreshTimer_);
     if (closeIdle_) g_source_remove(closeIdle_);
@@ -150,10 +151,10 @@ std::uint32_t TWBEmbedded::PlugId() const {
 }
 
 void TWBEmbedded::Connect() {
+    // Runs before the plug's children go: the view is still there to be let go of.
     g_signal_connect(plug_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
         auto* control = static_cast<TWBEmbedded*>(self);
         control->plug_ = nullptr;
-        control->view_ = nullptr;
         if (!control->closing_) delete control;
     }), this);
     // The shell's socket went away: the tab is closed.

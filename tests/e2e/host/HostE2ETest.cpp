@@ -229,6 +229,36 @@ public:
         return tab && tab->host >= 0 ? hosts_[tab->host].pid : 0;
     }
 
+    // The exit status of a tab's host process that this process started; -1 when it does not
+    // end within the time.
+    int ExitStatus(const std::string& plug, int ms = 10000) {
+        const Tab* tab = TabOf(plug);
+        if (!tab || tab->host < 0) return -1;
+        const pid_t pid = hosts_[tab->host].peer;
+        for (GPid& started : launched_) {
+            if (started != pid) continue;
+            int status = -1;
+            const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
+            while (Clock::now() < deadline) {
+                if (waitpid(pid, &status, WNOHANG) == pid) {
+                    started = 0;
+                    return status;
+                }
+                Pump(50);
+            }
+        }
+        return -1;
+    }
+
+    // The shell's side of the embedding goes away, as when the shell ends without closing.
+    void DestroyTabWindow(const std::string& plug) {
+        auto it = tabs_.find(plug);
+        if (it == tabs_.end() || !it->second.window) return;
+        gtk_widget_destroy(it->second.window);
+        it->second.window = nullptr;
+        it->second.socket = nullptr;
+    }
+
     bool HostGone(const std::string& plug) const {
         const Tab* tab = TabOf(plug);
         return tab && tab->host >= 0 && hosts_[tab->host].eof;
@@ -237,7 +267,8 @@ public:
 private:
     struct Host {
         std::unique_ptr<fixture::Link> link;
-        GPid pid = 0;
+        GPid pid = 0;     // a process this one did not start itself, stopped at the end
+        pid_t peer = 0;   // the process at the other end
         guint watch = 0;
         bool eof = false;
     };
@@ -249,7 +280,7 @@ private:
         host.link = std::make_unique<fixture::Link>(fd);
         ucred peer{};
         socklen_t size = sizeof peer;
-        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) host.pid = peer.pid;
+        if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0) host.pid = host.peer = peer.pid;
         // Launched hosts are reaped through launched_; only a process this one did not start
         // itself (a duplicate) is stopped through its connection at the end.
         for (GPid started : launched_)
@@ -649,6 +680,7 @@ TEST_F(HostE2E, NewWindowBecomesAFurtherTabOfTheSameProcessAndSession) {
     // Closing the first control ends the process.
     shell_->Send(plug, "close " + plug);
     EXPECT_TRUE(shell_->WaitFor([&] { return shell_->HostGone(plug); }));
+    EXPECT_EQ(0, shell_->ExitStatus(plug));
 }
 
 TEST_F(HostE2E, DuplicateStartsAnotherProcessWithASessionOfItsOwn) {
@@ -735,6 +767,14 @@ TEST_F(HostE2E, PagesThatNeverCompleteOrAreNoDocuments) {
     shell_->Send(plug, "nav " + plug + " " + Escape(Site("/games/popup/")));
     shell_->ExpectLoaded(plug, "/games/popup/", stop);
     EXPECT_EQ(0, shell_->Command(plug, 0, HOST_CMD_CAPTURE));
+}
+
+TEST_F(HostE2E, HostEndsWhenItsSocketGoesAway) {
+    const std::string plug = Open(Site("/games/plain/"));
+    EXPECT_FALSE(shell_->HostGone(plug));
+    shell_->DestroyTabWindow(plug);
+    EXPECT_TRUE(shell_->WaitFor([&] { return shell_->HostGone(plug); }, 10000));
+    EXPECT_EQ(0, shell_->ExitStatus(plug)) << "an orderly end, not a crash";
 }
 
 // ---- keys through the embedding ----
