@@ -1,5 +1,6 @@
 #include "platform/XmlDocument.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace xyf {
@@ -32,6 +33,28 @@ private:
     std::string& out_;
 };
 
+constexpr std::size_t kMaxIndentDepth = 64;
+
+std::size_t MaxDepth(const pugi::xml_document& doc) {
+    std::size_t depth = 0, deepest = 0;
+    pugi::xml_node n = doc.first_child();
+    while (n) {
+        deepest = std::max(deepest, depth);
+        if (n.first_child()) {
+            n = n.first_child();
+            ++depth;
+            continue;
+        }
+        while (n && !n.next_sibling()) {
+            n = n.parent();
+            if (!n || n == doc) return deepest;
+            --depth;
+        }
+        n = n.next_sibling();
+    }
+    return deepest;
+}
+
 }  // namespace
 
 XmlDocument::XmlDocument() { Reset(); }
@@ -56,7 +79,27 @@ std::string XmlDocument::XmlText() const {
     std::string out;
     CrLfWriter w(out);
     // The declaration is a node of its own; keep the writer from adding a second one.
-    doc_.save(w, "\t", pugi::format_indent | pugi::format_no_declaration, pugi::encoding_utf8);
+    // Indentation grows with depth times size; a hostile, very deep document is written
+    // unindented so its text stays linear in its size.
+    unsigned flags = pugi::format_no_declaration;
+    flags |= MaxDepth(doc_) <= kMaxIndentDepth ? pugi::format_indent : pugi::format_raw;
+    doc_.save(w, "\t", flags, pugi::encoding_utf8);
+    if (flags & pugi::format_raw) {
+        // Raw output puts no break after the declaration and the root; keep one line each.
+        std::string lined;
+        lined.reserve(out.size() + 4);
+        pugi::xml_node decl = doc_.first_child();
+        if (decl && decl.type() == pugi::node_declaration) {
+            std::size_t end = out.find("?>");
+            if (end != std::string::npos) {
+                lined.append(out, 0, end + 2);
+                lined.append("\r\n");
+                lined.append(out, end + 2);
+                out.swap(lined);
+            }
+        }
+        out.append("\r\n");
+    }
     return out;
 }
 

@@ -40,6 +40,21 @@ TEST(XmlDocument, RoundTripsChineseAndAwkwardAttributeValues) {
     EXPECT_EQ(back.XmlText(), text);
 }
 
+TEST(XmlDocument, VeryDeepDocumentTextStaysLinearAndRoundTrips) {
+    const int depth = 100000;
+    std::string text = "<?xml version=\"1.0\"?>";
+    for (int i = 0; i < depth; ++i) text += "<f>";
+    for (int i = 0; i < depth; ++i) text += "</f>";
+    XmlDocument doc;
+    ASSERT_TRUE(doc.LoadFromText(text));
+    std::string out = doc.XmlText();
+    EXPECT_LT(out.size(), 20u * depth) << "indentation must not grow with depth squared";
+    EXPECT_EQ(out.rfind("<?xml", 0), 0u);
+    XmlDocument back;
+    ASSERT_TRUE(back.LoadFromText(out));
+    EXPECT_EQ(back.XmlText(), out);
+}
+
 TEST(XmlDocument, BadTextLeavesALoneDeclaration) {
     for (std::string bad : {std::string(), std::string("<a><b></a>"), std::string("\x01\x02garbage", 9)}) {
         XmlDocument doc;
