@@ -1,0 +1,203 @@
+// A tab's page load through our browser control against a plain WebKitGTK view on the same
+// page, and the memory of the web processes per tab. Needs Xvfb and python3; starts its own
+// X server (unless DISPLAY is set) and the demo site.
+#include <benchmark/benchmark.h>
+#include <dirent.h>
+#include <gtk/gtkx.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/TWBEmbedded.h"
+#include "platform/GtkSetup.h"
+
+namespace {
+
+GPid g_xvfb = 0;
+GPid g_site = 0;
+std::string g_page;
+
+std::string ReadLine(int fd) {
+    std::string line;
+    char c;
+    while (read(fd, &c, 1) == 1 && c != '\n') line += c;
+    return line;
+}
+
+GPid Start(std::vector<std::string> argv, int* out, bool leaveFds = false) {
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    GPid pid = 0;
+    auto flags = static_cast<GSpawnFlags>(G_SPAWN_DO_NOT_REAP_CHILD | G_SPAWN_STDERR_TO_DEV_NULL |
+                                          (leaveFds ? G_SPAWN_LEAVE_DESCRIPTORS_OPEN : 0));
+    g_spawn_async_with_pipes(nullptr, raw.data(), nullptr, flags, nullptr, nullptr, &pid, nullptr, out, nullptr,
+                             nullptr);
+    return pid;
+}
+
+void StopAll() {
+    for (GPid pid : {g_site, g_xvfb}) {
+        if (pid <= 0) continue;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+}
+
+bool Setup() {
+    static bool ready = [] {
+        if (!g_getenv("DISPLAY")) {
+            int fds[2];
+            if (pipe(fds) != 0) return false;
+            int ignored = -1;
+            g_xvfb = Start({XYF_XVFB, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp"}, &ignored, true);
+            close(fds[1]);
+            const std::string display = ReadLine(fds[0]);
+            close(fds[0]);
+            if (ignored >= 0) close(ignored);
+            g_setenv("DISPLAY", (":" + display).c_str(), TRUE);
+        }
+        int out = -1;
+        g_site = Start({XYF_PYTHON, XYF_DEMOSITE, "--port", "0"}, &out);
+        const std::string port = ReadLine(out);
+        ReadLine(out);
+        close(out);
+        g_page = "http://127.0.0.1:" + port.substr(5) + "/games/check/";
+        std::atexit(StopAll);
+        xyf::ForceX11Backend();
+        return gtk_init_check(nullptr, nullptr) != FALSE;
+    }();
+    return ready;
+}
+
+void RunUntil(bool& done) {
+    while (!done) g_main_context_iteration(nullptr, TRUE);
+}
+
+void OnFinished(WebKitWebView*, WebKitLoadEvent event, gpointer done) {
+    if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
+}
+
+// Proportional set size of this process and all its children (the web and network processes).
+long PssKb() {
+    long total = 0;
+    const pid_t self = getpid();
+    DIR* proc = opendir("/proc");
+    while (dirent* e = proc ? readdir(proc) : nullptr) {
+        const pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string comm, state;
+        pid_t ppid = 0;
+        int ignored;
+        stat >> ignored >> comm >> state >> ppid;
+        if (pid != self && ppid != self) continue;
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        for (std::string key; rollup >> key;) {
+            long kb = 0;
+            if (key == "Pss:" && rollup >> kb) total += kb;
+        }
+    }
+    if (proc) closedir(proc);
+    return total;
+}
+
+class PageChannel final : public xyf::HostChannel {
+public:
+    xyf::RegistrationReply Register(const std::string& launch) override { return xyf::ReadRegistrationReply(launch); }
+    void TitleChanged(const std::string&) override {}
+    void StatusTextChanged(const std::string&) override {}
+    void BackPossible(bool) override {}
+    void ForwardPossible(bool) override {}
+    void Progress(std::int64_t, std::int64_t) override {}
+    bool SendCapturedAccount(const std::string&, const std::string&) override { return true; }
+};
+
+// A toplevel with a socket that embeds the control's plug, as the shell's tab does.
+struct EmbeddedTab {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* socket = gtk_socket_new();
+    xyf::TWBEmbedded* control = nullptr;
+    bool done = false;
+
+    EmbeddedTab() {
+        gtk_window_set_default_size(GTK_WINDOW(window), 900, 640);
+        gtk_container_add(GTK_CONTAINER(window), socket);
+        gtk_widget_show_all(window);
+        control = xyf::TWBEmbedded::Create(g_page, false, false);
+        g_signal_connect(control->View(), "load-changed", G_CALLBACK(OnFinished), &done);
+        gtk_socket_add_id(GTK_SOCKET(socket), control->PlugId());
+    }
+    ~EmbeddedTab() {
+        control->Close();
+        gtk_widget_destroy(window);
+    }
+};
+
+void UseChannel() {
+    xyf::BrowserProcess process;
+    process.args = {"bench"};
+    process.channelFor = [](xyf::TWBEmbedded&) { return std::make_unique<PageChannel>(); };
+    xyf::SetBrowserProcess(process);
+}
+
+void BM_PlainWebKitView(benchmark::State& state) {
+    if (!Setup()) return state.SkipWithError("no display");
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window), 900, 640);
+        GtkWidget* view = webkit_web_view_new();
+        gtk_container_add(GTK_CONTAINER(window), view);
+        gtk_widget_show_all(window);
+        bool done = false;
+        g_signal_connect(view, "load-changed", G_CALLBACK(OnFinished), &done);
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_page.c_str());
+        RunUntil(done);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        gtk_widget_destroy(window);
+    }
+}
+BENCHMARK(BM_PlainWebKitView)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_BrowserControlTab(benchmark::State& state) {
+    if (!Setup()) return state.SkipWithError("no display");
+    UseChannel();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        EmbeddedTab tab;
+        RunUntil(tab.done);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_BrowserControlTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Memory: what each further open tab adds to this process and its helper processes.
+void BM_PssPerTab(benchmark::State& state) {
+    if (!Setup()) return state.SkipWithError("no display");
+    UseChannel();
+    const int tabs = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        EmbeddedTab first;
+        RunUntil(first.done);
+        const long base = PssKb();
+        std::vector<std::unique_ptr<EmbeddedTab>> more;
+        for (int i = 0; i < tabs; ++i) {
+            more.push_back(std::make_unique<EmbeddedTab>());
+            RunUntil(more.back()->done);
+        }
+        state.counters["pss_kb_per_tab"] = static_cast<double>(PssKb() - base) / tabs;
+        state.counters["pss_kb_first"] = static_cast<double>(base);
+    }
+}
+BENCHMARK(BM_PssPerTab)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
