@@ -94,10 +94,7 @@ TSkinForm::TSkinForm(bool dialogStyle, int clientWidth, int clientHeight)
                Gdk::LEAVE_NOTIFY_MASK | Gdk::STRUCTURE_MASK);
     add(client_);
     client_.show();
-    if (dialogStyle_) {
-        set_resizable(true);
-        client_.set_size_request(clientWidth, clientHeight);
-    }
+    if (dialogStyle_) client_.set_size_request(clientWidth, clientHeight);
     ApplyFrameMargins();
     FrameMetrics m = TheSkin().Metrics();
     SkinSize outer = DialogOuterSize(m, clientWidth, clientHeight);
