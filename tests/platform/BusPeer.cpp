@@ -47,6 +47,8 @@ int Host(int argc, char** argv) {
             return ep->SendCapturedAccount(capture.substr(0, bar), capture.substr(bar + 1));
         };
     }
+    // Test-only: the duplicate command makes the host report a status text.
+    actions.duplicate = [&ep] { ep->StatusTextChanged("status of " + ep->Reply().address); };
     HostEndpoint endpoint(*bus, window, args.size() > 2 ? args[2] : "", actions);
     ep = &endpoint;
     bus->onDisconnected = [loop] { g_main_loop_quit(loop); };

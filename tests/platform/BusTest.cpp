@@ -99,6 +99,14 @@ TEST_F(BusTest, HostReportsReachTheShell) {
     EXPECT_EQ(shell.statusTexts, std::vector<std::string>{"正在载入 a b"});
     EXPECT_EQ(shell.bus->GetWindowText(shell.status, 100), "正在载入 a b");
     EXPECT_EQ(shell.proto->Tabs()[0].title, "游戏 标题");
+
+    // Once another tab is active, the first host leaves the status bar alone.
+    Start(HostArgs(shell, {"http://second.invalid/"}));
+    ASSERT_TRUE(RunUntil([&] { return shell.TabCount() == 2; }));
+    shell.proto->Duplicate(0);
+    EXPECT_EQ(shell.statusTexts.size(), 1u);
+    shell.proto->Duplicate(1);
+    EXPECT_EQ(shell.statusTexts.back(), "status of http://second.invalid/");
 }
 
 TEST_F(BusTest, CaptureRecordNestsIntoTheShellsPendingSendWhileItsHandlerWaits) {
