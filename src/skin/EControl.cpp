@@ -8,7 +8,7 @@ namespace xyf {
 TEControl::TEControl() {
     // A window of its own: it takes pointer events and clips its children.
     set_has_window(true);
-    add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
+    add_events(Gdk::POINTER_MOTION_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
     state_.onGetIndex = [this](int& index, int x, int y) {
         if (OnGetIndex) OnGetIndex(*this, index, x, y);
     };
@@ -59,6 +59,16 @@ bool TEControl::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 bool TEControl::on_motion_notify_event(GdkEventMotion* e) {
+    int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
+    if (OnMouseMove) OnMouseMove(*this, x, y);
+    state_.MouseMove(x, y);
+    return true;
+}
+
+bool TEControl::on_enter_notify_event(GdkEventCrossing* e) {
+    // The pointer arriving counts as a move: a pointer that jumps onto an item and rests there
+    // makes it hot at once.
+    if (e->mode != GDK_CROSSING_NORMAL) return false;
     int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
     if (OnMouseMove) OnMouseMove(*this, x, y);
     state_.MouseMove(x, y);

@@ -50,6 +50,7 @@ public:
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     bool on_motion_notify_event(GdkEventMotion* e) override;
+    bool on_enter_notify_event(GdkEventCrossing* e) override;
     bool on_button_press_event(GdkEventButton* e) override;
     bool on_button_release_event(GdkEventButton* e) override;
     void on_size_allocate(Gtk::Allocation& a) override;

@@ -143,8 +143,7 @@ class Session:
         subprocess.run(['xdotool', *map(str, args)], env=self.x.env, check=True, stdout=subprocess.DEVNULL)
 
     def move(self, x, y):
-        # As a real pointer arrives: in more than one motion.
-        self.xdo('mousemove', '--sync', x - 2, y - 1)
+        # One jump: a control must notice a pointer that arrives and rests without further motion.
         self.xdo('mousemove', '--sync', x, y)
 
     def drag(self, x0, y0, x1, y1):
