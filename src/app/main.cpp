@@ -5,7 +5,9 @@
 #include "platform/GtkSetup.h"
 #include "platform/ProgramPaths.h"
 #include "settings/Settings.h"
-#include "shell/ShellProtocol.h"
+#include "shell/MainWindow.h"
+#include "skin/SkinForm.h"
+#include "skin/Skin.h"
 
 #include <glib-unix.h>
 #include <gtkmm.h>
@@ -17,47 +19,33 @@
 
 namespace {
 
-// The shell until the main window exists: a plain window that serves the bus.
-int RunShell(std::unique_ptr<xyf::ShellClaim> claim) {
+// The shell: the main window serves the bus until it is closed or the session ends.
+int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
     xyf::ForceX11Backend();
     auto app = Gtk::Application::create("org.xingyoufang.shell", Gio::APPLICATION_NON_UNIQUE);
     // The bus accepts tab hosts of this very executable file only.
     auto bus = xyf::Bus::Serve(claim->TakeListenFd(), "/proc/self/exe", g_main_context_default());
     if (!bus) return 1;
-    xyf::WindowHandle main = bus->CreateWindow({});
-    xyf::WindowHandle panel = bus->CreateWindow({}, main);
-    xyf::WindowHandle panel2 = bus->CreateWindow({}, panel);
-    Gtk::Window window;
-    Gtk::Box box(Gtk::ORIENTATION_VERTICAL);
-    Gtk::Label tabsLabel;
-    Gtk::Label statusLabel;
-    xyf::WindowHandle status = bus->CreateWindow([&](const xyf::BusMessage& m) -> std::int64_t {
-        if (m.msg == 0x0C) statusLabel.set_text(m.payload);
-        return 0;
-    }, main);
-    bus->SetShellWindow(main);
-    xyf::ShellProtocol shell(*bus, main, status, {});
-    shell.onRaise = [&] { window.present(); };
-    shell.onTabsChanged = [&] {
-        std::string text;
-        for (const xyf::ShellTab& t : shell.Tabs()) text += t.title + "  ";
-        tabsLabel.set_text(text);
-    };
-    window.set_title("星游坊");
-    window.set_default_size(800, 600);
-    box.pack_start(tabsLabel, Gtk::PACK_SHRINK);
-    box.pack_end(statusLabel, Gtk::PACK_SHRINK);
-    window.add(box);
-    window.show_all();
-    window.signal_hide().connect([&] { shell.CloseAllTabs(std::chrono::milliseconds(1000)); });
+    try {
+        xyf::LoadSkin("default");
+    } catch (const xyf::Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    xyf::ApplySkinStyle();
+    xyf::TfrmMain window(*bus, settings);
+    window.onEnded = [&] { app->quit(); };
     // Ending the session ends the shell the ordinary way, so its tabs are closed too.
     g_unix_signal_add(SIGTERM, [](gpointer w) {
-        static_cast<Gtk::Window*>(w)->hide();
+        static_cast<xyf::TfrmMain*>(w)->Shutdown();
         return G_SOURCE_REMOVE;
     }, &window);
-    std::printf("%u\n", panel2.id);  // the container handle tab hosts are started with
+    std::printf("%u\n", window.ContainerHandle().id);  // the container handle tab hosts are started with
     std::fflush(stdout);
-    return app->run(window);
+    app->hold();
+    Glib::signal_idle().connect_once([&] { window.show(); });
+    int rc = app->run();
+    window.Shutdown();
+    return rc;
 }
 
 }  // namespace
@@ -78,7 +66,7 @@ int main(int argc, char** argv) {
         xyf::BusPaths paths = xyf::BusPathsFor(settings.HomeSite());
         xyf::ShellSearch found = xyf::FindOrClaimShell(paths, g_main_context_default(), {});
         if (found.client) return xyf::RunWithShell(*found.client, args, g_main_context_default());
-        return RunShell(std::move(found.claim));
+        return RunShell(std::move(found.claim), settings);
     } catch (const xyf::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

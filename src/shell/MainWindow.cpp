@@ -1,0 +1,674 @@
+#include "shell/MainWindow.h"
+
+#include "host/BusHostChannel.h"
+#include "host/TWBEmbedded.h"
+#include "platform/Error.h"
+#include "platform/ProgramPaths.h"
+#include "platform/XmlDocument.h"
+#include "protocol/Messages.h"
+#include "shell/ShellDialogs.h"
+#include "shell/StatusBarLayout.h"
+#include "shell/TabBarLayout.h"
+#include "skin/MessageBox.h"
+#include "skin/Skin.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <gdkmm/monitor.h>
+#include <gdkmm/seat.h>
+#include <glibmm/main.h>
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
+#include <pangomm/layout.h>
+
+#include <chrono>
+#include <cstdio>
+#include <set>
+
+namespace xyf {
+
+namespace {
+
+constexpr int kToolBarHeight = 40;
+constexpr int kBannerWidth = 477;
+// A host that does not answer WM_CLOSE at the end does not hold the shell up longer than this.
+constexpr std::chrono::milliseconds kCloseDeadline{1000};
+
+using Ctx = Cairo::RefPtr<Cairo::Context>;
+
+SkinRect ToSkin(const PixelRect& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+void Copy(const Ctx& cr, const SkinBitmap& bmp, const BitmapCopy& c, bool transparent) {
+    DrawSlice(cr, bmp, ToSkin(c.source), ToSkin(c.dest), transparent);
+}
+
+PixelSize SizeOf(const SkinBitmap& bmp) { return {bmp.Width(), bmp.Height()}; }
+
+MouseButton ButtonOf(int button) {
+    if (button == 1) return MouseButton::kLeft;
+    if (button == 3) return MouseButton::kRight;
+    return MouseButton::kOther;
+}
+
+}  // namespace
+
+// ---- prompts ----------------------------------------------------------------------------------
+
+SavePromptAnswer MainSaveUi::ShowSavePrompt(const std::string& pageTitle) {
+    TForm1 prompt(pageTitle);
+    return prompt.Run(&main_);
+}
+
+int MainSaveUi::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    return SkinPrompter().ShowMessageBox(text, caption, buttons);
+}
+
+int NoCatalogueTree::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    return SkinPrompter().ShowMessageBox(text, caption, buttons);
+}
+
+int TfrmMain::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    return SkinPrompter().ShowMessageBox(text, caption, buttons);
+}
+
+// ---- creation ---------------------------------------------------------------------------------
+
+TfrmMain::TfrmMain(Bus& bus, Settings& settings)
+    : TSkinForm(false, 800, 600),
+      ProtocolTabWindow(shell_),
+      bus_(bus),
+      settings_(settings),
+      mainHandle_(bus.CreateWindow({})),
+      panelHandle_(bus.CreateWindow({}, mainHandle_)),
+      panel2Handle_(bus.CreateWindow({}, panelHandle_)),
+      statusHandle_(bus.CreateWindow(
+          [this](const BusMessage& m) -> std::int64_t {
+              if (m.msg == WM_SETTEXT) {
+                  statusText_ = m.payload;
+                  statusBar_.Repaint();
+                  return 1;
+              }
+              return 0;
+          },
+          mainHandle_)),
+      shell_(bus, mainHandle_, statusHandle_,
+             [this](const std::string& location, const std::string& user) { return Lookup(location, user); }),
+      flow_(*this),
+      tools_(InitialToolButtons()),
+      profile_(ProgramFolder()),
+      catalogue_(ProgramFolder()),
+      lists_(profile_, tree_),
+      accounts_(profile_, lists_),
+      saveUi_(*this) {
+    bus_.SetShellWindow(mainHandle_);
+    set_title("星游坊");
+    SetMessageBoxOwner(this);
+
+    // Until the login dialog exists, the shell works on the default profile.
+    profile_.SetPath(profile_.DefaultProfilePath());
+    try {
+        profile_.LoadProfile();
+        catalogue_.LoadCatalogue();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+
+    shell_.onTabsChanged = [this] { TabsChanged(); };
+    shell_.onActiveStateChanged = [this](int index, std::uint32_t msg) { ActiveStateChanged(index, msg); };
+    shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { CapturedAccount(a); };
+    shell_.onRaise = [this] { present(); };
+
+    // The shell's own browser controls reach it over the same bus as the tab hosts.
+    BrowserProcess process;
+    process.args = {ExecutablePath()};
+    process.channelFor = [this](TWBEmbedded& control) {
+        return std::make_unique<BusHostChannel>(bus_, control, panel2Handle_, std::string());
+    };
+    SetBrowserProcess(process);
+
+    BuildWidgets();
+}
+
+TfrmMain::~TfrmMain() {
+    overflowTimer_.disconnect();
+    for (auto& [key, socket] : sockets_) panel2_.remove(*socket);
+    sockets_.clear();
+    SetMessageBoxOwner(nullptr);
+    bus_.SetHandler(mainHandle_, {});
+    SetBrowserProcess({});
+}
+
+RegistrationLookup TfrmMain::Lookup(const std::string& location, const std::string& user) {
+    RegistrationLookup found;
+    pugi::xml_node game = catalogue_.FindCatalogueNode(location);
+    if (game && HasAttr(game, "url")) found.gameUrl = Attr(game, "url");
+    if (game && HasAttr(game, "check")) found.gameCheck = Attr(game, "check");
+    if (!user.empty()) {
+        pugi::xml_node account = profile_.FindSavedAccount(location, user);
+        if (account && HasAttr(account, "pass")) found.savedPass = Attr(account, "pass");
+    }
+    return found;
+}
+
+void TfrmMain::BuildWidgets() {
+    Gdk::Geometry min{};
+    min.min_width = kMinWindowWidth;
+    min.min_height = kMinWindowHeight;
+    set_geometry_hints(*this, min, Gdk::HINT_MIN_SIZE);
+    set_default_size(kDesignWidth, kDesignHeight);
+
+    // The client Fixed places children at their minimum size; the bars and Panel2 fill it.
+    Client().put(root_, 0, 0);
+    Client().signal_size_allocate().connect([this](Gtk::Allocation& a) { root_.size_allocate(a); }, true);
+
+    toolBar_.set_size_request(-1, kToolBarHeight);
+    root_.pack_start(toolBar_, Gtk::PACK_SHRINK);
+    root_.pack_start(tabBar_, Gtk::PACK_SHRINK);
+    panel2_.set_hexpand(true);
+    panel2_.set_vexpand(true);
+    panel2_.add(blank_);
+    root_.pack_start(panel2_, Gtk::PACK_EXPAND_WIDGET);
+    root_.pack_start(statusBar_, Gtk::PACK_SHRINK);
+    root_.show_all();
+
+    for (auto [bar, id] : {std::pair{&toolBar_, ToolBarId::kMain}, std::pair{&toolBar2_, ToolBarId::kOverflow}}) {
+        bar->OnDrawControl = [this, id](TEControl& c, const Ctx& cr) { DrawToolBar(c, cr, id); };
+        bar->OnGetIndex = [this, id](TEControl& c, int& index, int x, int y) {
+            ToolBarHit hit = ToolBarHitTest(tools_, id, x, y);
+            index = hit.index;
+            c.set_tooltip_text(hit.hint);
+        };
+        bar->OnMouseDown = [this, id](TEControl& c, int button, int, int) {
+            if (button == 1) ToolBarMouseDown(c, id);
+        };
+        bar->OnMouseUp = [this, id](TEControl& c, int button, int, int) {
+            if (button == 1) ToolBarMouseUp(c, id);
+        };
+    }
+    toolBar_.OnResize = [this](TEControl& c) {
+        bannerLeft_ = FitToolButtons(tools_, c.get_allocated_width(), kBannerWidth);
+        c.Repaint();
+    };
+    overflowWindow_.add(toolBar2_);
+    toolBar2_.show();
+
+    tabBar_.OnDrawControl = [this](TEControl&, const Ctx& cr) { DrawTabBar(cr); };
+    tabBar_.OnGetIndex = [this](TEControl& c, int& index, int x, int y) {
+        TabBarHit hit = TabBarHitTest(flow_.Bar(), tabPaint_, c.get_allocated_height(), get_allocated_height(), x, y);
+        index = hit.index;
+        c.set_tooltip_text(hit.hint);
+    };
+    tabBar_.OnMouseDown = [this](TEControl& c, int button, int, int) {
+        if (flow_.MouseDown(c.OverIndex(), ButtonOf(button), false) == TabBarAction::kOpenTabMenu) ShowTabMenu();
+    };
+    tabBar_.OnMouseUp = [this](TEControl& c, int button, int, int) {
+        if (button != 1) return;
+        const int pressed = c.DownIndex();
+        c.SetDownIndex(-1);
+        c.Repaint();
+        if (flow_.MouseUp(pressed) == TabBarAction::kFullScreen) ToggleFullScreen();
+    };
+    // The control passes on single presses only; a double click closes the tab under it.
+    tabBar_.signal_button_press_event().connect(
+        [this](GdkEventButton* e) {
+            if (e->type != GDK_2BUTTON_PRESS) return false;
+            const int over = tabBar_.GetIndex(static_cast<int>(e->x), static_cast<int>(e->y));
+            if (e->button == 1 && over >= 0) flow_.MouseDown(over, MouseButton::kLeft, true);
+            return true;
+        },
+        false);
+
+    statusBar_.OnDrawControl = [this](TEControl&, const Ctx& cr) { DrawStatusBar(cr); };
+    panel2_.signal_size_allocate().connect([this](Gtk::Allocation&) { flow_.PanelResized(); }, true);
+
+    LayoutBars();
+}
+
+void TfrmMain::LayoutBars() {
+    const Skin& s = TheSkin();
+    tabBar_.set_size_request(-1, s[kBgTabbar].Height());
+    statusBar_.set_size_request(-1, s[kBgStatusbar].Height());
+    auto layout = create_pango_layout("");
+    layout->set_font_description(s.Font());
+    LayoutToolButtons(tools_, s[kBgButton].Height(), kToolBarHeight, [&](const std::string& text) {
+        layout->set_text(text);
+        int w = 0, h = 0;
+        layout->get_pixel_size(w, h);
+        return w;
+    });
+    LayoutTabBarButtons(flow_.Bar(), SizeOf(s[kTabButton]), s[kBgTabbar].Height());
+    bannerLeft_ = FitToolButtons(tools_, std::max(toolBar_.get_allocated_width(), static_cast<int>(kDesignWidth)), kBannerWidth);
+    overflowWindow_.set_size_request(-1, kToolBarHeight);
+}
+
+void TfrmMain::on_show() {
+    TSkinForm::on_show();
+    if (shown_) return;
+    shown_ = true;
+    // Placement: the work area of the window's monitor.
+    auto display = Gdk::Display::get_default();
+    Gdk::Rectangle work(0, 0, 1024, 768);
+    if (display) {
+        auto monitor = get_window() ? display->get_monitor_at_window(get_window()) : display->get_primary_monitor();
+        if (!monitor) monitor = display->get_monitor(0);
+        if (monitor) monitor->get_workarea(work);
+    }
+    WindowPlacement p = settings_.ReadWindowPlacement(work.get_width(), work.get_height());
+    move(static_cast<int>(p.left), static_cast<int>(p.top));
+    resize(static_cast<int>(p.width), static_cast<int>(p.height));
+    if (p.maximised) maximize();
+    // Panel2 must be part of a shown window before a socket can take a plug.
+    Glib::signal_idle().connect_once([this] { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); });
+}
+
+bool TfrmMain::on_draw(const Ctx& cr) {
+    bool r = TSkinForm::on_draw(cr);
+    if (!painted_) {
+        painted_ = true;
+        if (onFirstPaint) Glib::signal_idle().connect_once([this] { onFirstPaint(); });
+    }
+    return r;
+}
+
+bool TfrmMain::on_window_state_event(GdkEventWindowState* e) {
+    maximised_ = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
+    minimised_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
+    return TSkinForm::on_window_state_event(e);
+}
+
+bool TfrmMain::on_key_press_event(GdkEventKey* e) {
+    // Any key closes the overflow bar.
+    if (overflow_.Visible()) {
+        overflow_.Close();
+        overflowWindow_.hide();
+    }
+    ShellKey key = ShellKey::kOther;
+    if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;
+    if (e->keyval == GDK_KEY_Escape) key = ShellKey::kEscape;
+    if (!ModalWaitWindow() && fullScreen_.HandleKey(key, *this)) return true;
+    return TSkinForm::on_key_press_event(e);
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+void TfrmMain::OpenInProcessTab(const std::string& address) {
+    // Registration inside Create makes it the new active tab.
+    TWBEmbedded::Create(address, false, /*inHostList=*/false);
+}
+
+void TfrmMain::OpenHomeTab() { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); }
+
+void TfrmMain::TabsChanged() {
+    const auto& tabs = shell_.Tabs();
+    const bool registered = tabs.size() > knownTabs_ && !sockets_.count(TabKeyOf(tabs.back().host));
+    SyncSockets();
+    knownTabs_ = tabs.size();
+    if (registered) {
+        flow_.TabRegistered(lastActive_);
+    } else {
+        UpdateTabBarButtons(flow_.Bar(), TabCount(), shell_.ActiveIndex());
+        tabBar_.Repaint();
+    }
+    lastActive_ = shell_.ActiveIndex();
+}
+
+void TfrmMain::SyncSockets() {
+    const auto& tabs = shell_.Tabs();
+    std::set<TabKey> live;
+    for (const ShellTab& t : tabs) live.insert(TabKeyOf(t.host));
+    for (auto it = sockets_.begin(); it != sockets_.end();) {
+        if (live.count(it->first)) {
+            ++it;
+            continue;
+        }
+        if (panel2_.get_visible_child() == it->second.get()) panel2_.set_visible_child(blank_);
+        panel2_.remove(*it->second);
+        it = sockets_.erase(it);
+    }
+    for (const ShellTab& t : tabs) {
+        const TabKey key = TabKeyOf(t.host);
+        if (sockets_.count(key)) continue;
+        auto socket = std::make_unique<Gtk::Socket>();
+        // The socket stays when its plug goes away, so a crashed tab keeps its place.
+        socket->signal_plug_removed().connect([] { return true; }, false);
+        panel2_.add(*socket);
+        gtk_widget_realize(GTK_WIDGET(socket->gobj()));
+        socket->add_id(t.host.id);
+        sockets_[key] = std::move(socket);
+    }
+}
+
+Gtk::Socket* TfrmMain::SocketOf(int index) {
+    if (index < 0 || index >= TabCount()) return nullptr;
+    auto it = sockets_.find(HostOf(index));
+    return it == sockets_.end() ? nullptr : it->second.get();
+}
+
+void TfrmMain::SetActiveIndex(int index) {
+    ProtocolTabWindow::SetActiveIndex(index);
+    lastActive_ = shell_.ActiveIndex();
+}
+
+void TfrmMain::HideHost(int index) {
+    Gtk::Socket* s = SocketOf(index);
+    if (!s) return;
+    if (panel2_.get_visible_child() == s) panel2_.set_visible_child(blank_);
+    s->hide();
+}
+
+void TfrmMain::PlaceHost(int index, bool show) {
+    Gtk::Socket* s = SocketOf(index);
+    if (!s) return;
+    if (!show) {
+        HideHost(index);
+        return;
+    }
+    s->show();
+    panel2_.set_visible_child(*s);
+}
+
+void TfrmMain::ShowTabState(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    const ShellTab& t = shell_.Tabs()[index];
+    if (SetNavigationButtons(tools_, t.canGoBack, t.canGoForward)) toolBar_.Repaint();
+    statusBar_.Repaint();
+}
+
+void TfrmMain::ActiveStateChanged(int index, std::uint32_t) { ShowTabState(index); }
+
+std::optional<std::string> TfrmMain::AskPassword() {
+    TfrmPass dialog;
+    return dialog.Run(this);
+}
+
+std::optional<std::string> TfrmMain::AskRefreshInterval(const std::string& proposed) {
+    TfrmSetRefresh dialog(proposed);
+    return dialog.Run(this);
+}
+
+// ---- painting ---------------------------------------------------------------------------------
+
+void TfrmMain::DrawToolBar(TEControl& bar, const Ctx& cr, ToolBarId id) {
+    const Skin& s = TheSkin();
+    const int W = bar.get_allocated_width(), H = bar.get_allocated_height();
+    const SkinBitmap& bg = s[kBgToolbar];
+    DrawSlice(cr, bg, {0, 0, bg.Width(), bg.Height()}, {0, 0, W, H}, false);
+    if (id == ToolBarId::kOverflow) {
+        SetSourceColour(cr, s.settings.colours.shadow);
+        cr->set_line_width(1);
+        cr->rectangle(0.5, 0.5, W - 1, H - 1);
+        cr->stroke();
+    }
+    ToolBarPaintInput in;
+    in.bgButton = SizeOf(s[kBgButton]);
+    in.iconSize = s[kBtnMain].Height();
+    in.overIndex = bar.OverIndex();
+    in.downIndex = bar.DownIndex();
+    const auto font = s.Font();
+    for (const ToolButtonPaint& p : CalcToolBarPaint(tools_, id, in)) {
+        for (const BitmapCopy& f : p.frame) Copy(cr, s[kBgButton], f, false);
+        Copy(cr, p.enabled ? s[kBtnMain] : s[kBtnMainGray], p.icon, true);
+        if (p.arrow) Copy(cr, s[kBtnMain], *p.arrow, true);
+        if (p.caption) DrawSkinText(cr, font, s.settings.font.colour, tools_[p.row].Caption, ToSkin(*p.caption), 2);
+    }
+}
+
+void TfrmMain::DrawTabBar(const Ctx& cr) {
+    const Skin& s = TheSkin();
+    const int W = tabBar_.get_allocated_width(), H = tabBar_.get_allocated_height();
+    const SkinBitmap& bg = s[kBgTabbar];
+    DrawSlice(cr, bg, {0, 0, bg.Width(), bg.Height()}, {0, 0, W, H}, false);
+    std::vector<bool> locked;
+    for (int i = 0; i < TabCount(); ++i) locked.push_back(flow_.Locked(i));
+    tabPaint_ = CalcTabBar(flow_.Bar(), {W, H}, shell_.ActiveIndex(), locked);
+    for (const TabPaint& t : tabPaint_.tabs) {
+        const SkinBitmap& face = t.active ? s[kTabActive] : s[kTabUnactive];
+        for (int k = 0; k < 3; ++k)
+            DrawSlice(cr, face, {k * kTabEdgeSlice, 0, (k + 1) * kTabEdgeSlice, face.Height()}, ToSkin(t.faceSlices[k]),
+                      false);
+        if (t.locked && !t.lockIcon.Empty()) {
+            const int c = kLockIconImage * kTabIconSize;
+            DrawSlice(cr, s[kIco1], {c, 0, c + kTabIconSize, kTabIconSize}, ToSkin(t.lockIcon), true);
+        }
+        const ShellTab& tab = shell_.Tabs()[t.index];
+        DrawSkinText(cr, s.Font(t.active), s.settings.font.colour, TabCaption(tab.title, tab.user), ToSkin(t.text), 0);
+    }
+    if (!tabPaint_.drawButtons) return;
+    for (int b = 0; b < 4; ++b) {
+        const TabBarButton& button = flow_.Bar().buttons[b];
+        if (!button.visible) continue;
+        PixelRect src = TabBarButtonFace(button, TabBarButtonHitIndex(b), tabBar_.OverIndex(), tabBar_.DownIndex());
+        DrawSlice(cr, s[kTabButton], ToSkin(src),
+                  {button.left, button.top, button.left + button.width, button.top + button.height}, true);
+    }
+}
+
+void TfrmMain::DrawStatusBar(const Ctx& cr) {
+    const Skin& s = TheSkin();
+    const int W = statusBar_.get_allocated_width(), H = statusBar_.get_allocated_height();
+    const int active = shell_.ActiveIndex();
+    const int progress = active >= 0 && active < TabCount() ? shell_.Tabs()[active].progress : 0;
+    StatusBarPaint p = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), progress);
+    Copy(cr, s[kBgStatusbar], p.background, false);
+    DrawSkinText(cr, s.Font(), s.settings.font.colour, statusText_, ToSkin(p.text), 0);
+    if (p.track) {
+        for (const BitmapCopy* c : {&p.track->leftCap, &p.track->middle, &p.track->rightCap, &p.track->fill})
+            Copy(cr, s[kProgressbar], *c, false);
+    }
+    const WindowShowState state =
+        minimised_ ? WindowShowState::kMinimized : (maximised_ || IsFullScreen() ? WindowShowState::kMaximized
+                                                                                 : WindowShowState::kNormal);
+    Copy(cr, s[kBgStatusbar], WindowCorner(RectAt(0, 0, W, H), SizeOf(s[kBgStatusbar]), state), true);
+}
+
+// ---- toolbar ----------------------------------------------------------------------------------
+
+void TfrmMain::PopupAt(Gtk::Menu& menu, TEControl& bar, int x, int y) {
+    menu.show_all();
+    if (!menu.get_attach_widget()) menu.attach_to_widget(*this);
+    // The bar has no window of its own: its point in the toplevel's window.
+    int tx = 0, ty = 0;
+    bar.translate_coordinates(*this, x, y, tx, ty);
+    menu.popup_at_rect(get_window(), Gdk::Rectangle(tx, ty, 1, 1), Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST,
+                       nullptr);
+}
+
+void TfrmMain::ToolBarMouseDown(TEControl& bar, ToolBarId) {
+    ToolDropDown dd = ToolButtonDropDown(tools_, bar.DownIndex());
+    if (dd.menu == ToolMenu::kRefresh) ShowRefreshMenu(bar, dd.x, dd.y);
+    if (dd.menu == ToolMenu::kAccounts) ShowAccountMenu(bar, dd.x, dd.y);
+}
+
+void TfrmMain::ToolBarMouseUp(TEControl& bar, ToolBarId id) {
+    const int pressed = bar.DownIndex();
+    ToolCommand command = ToolButtonRelease(tools_, pressed);
+    bar.SetDownIndex(-1);
+    bar.Repaint();
+    if (id == ToolBarId::kOverflow) {
+        overflow_.Close();
+        overflowWindow_.hide();
+    }
+    switch (command.action) {
+    case ToolAction::kHome:
+        OpenInProcessTab(settings_.HomeSite());
+        break;
+    case ToolAction::kHostCommand:
+        PostToActiveTab(shell_, command.command);
+        break;
+    case ToolAction::kFullScreen:
+        ToggleFullScreen();
+        break;
+    case ToolAction::kOpenOverflow:
+        OpenOverflowBar();
+        break;
+    case ToolAction::kAccountManager:  // the account manager and the options dialog come with
+    case ToolAction::kOptions:         // their own windows
+    case ToolAction::kNone:
+        break;
+    }
+}
+
+void TfrmMain::OpenOverflowBar() {
+    OverflowBarPlace place = CalcOverflowBar(tools_, 0);
+    int tx = 0, ty = 0, ox = 0, oy = 0;
+    toolBar_.translate_coordinates(*this, place.left, place.top, tx, ty);
+    get_window()->get_origin(ox, oy);
+    overflowWindow_.set_transient_for(*this);
+    overflowWindow_.resize(place.width, kToolBarHeight);
+    toolBar2_.set_size_request(place.width, kToolBarHeight);
+    overflowWindow_.move(ox + tx, oy + ty);
+    overflowWindow_.show();
+    toolBar2_.Repaint();
+    overflow_.Open();
+    overflowTimer_.disconnect();
+    overflowTimer_ = Glib::signal_timeout().connect(
+        [this] {
+            Gdk::ModifierType mask{};
+            int x = 0, y = 0;
+            auto seat = get_display()->get_default_seat();
+            if (seat && get_window()) get_window()->get_device_position(seat->get_pointer(), x, y, mask);
+            const bool down = (mask & (Gdk::BUTTON1_MASK | Gdk::BUTTON3_MASK)) != Gdk::ModifierType(0);
+            overflow_.Tick(down, toolBar2_.OverIndex());
+            if (!overflow_.Visible()) overflowWindow_.hide();
+            return overflow_.TimerRunning();
+        },
+        100);
+}
+
+// ---- menus ------------------------------------------------------------------------------------
+
+namespace {
+
+Gtk::MenuItem* Item(Gtk::Menu& menu, const std::string& caption, std::function<void()> action) {
+    auto* item = Gtk::manage(new Gtk::MenuItem(caption));
+    item->signal_activate().connect(std::move(action));
+    menu.append(*item);
+    return item;
+}
+
+Gtk::CheckMenuItem* Check(Gtk::Menu& menu, const std::string& caption, bool checked, std::function<void()> action) {
+    auto* item = Gtk::manage(new Gtk::CheckMenuItem(caption));
+    item->set_active(checked);  // before the handler: setting it activates the item
+    item->signal_activate().connect(std::move(action));
+    menu.append(*item);
+    return item;
+}
+
+}  // namespace
+
+void TfrmMain::ShowTabMenu() {
+    const int index = flow_.RememberedIndex();
+    menu_ = std::make_unique<Gtk::Menu>();
+    Gtk::Menu& m = *menu_;
+    Item(m, "关闭标签", [this] { flow_.Close(flow_.RememberedIndex()); });
+    Check(m, "锁定标签", flow_.Locked(index), [this] { flow_.ToggleLock(flow_.RememberedIndex()); });
+    auto* refresh = Gtk::manage(new Gtk::MenuItem("自动刷新"));
+    auto* sub = Gtk::manage(new Gtk::Menu());
+    Check(*sub, "启用", flow_.AutoRefreshChecked(index), [this] { flow_.ToggleAutoRefresh(flow_.RememberedIndex()); });
+    Item(*sub, "设置刷新频率", [this] { flow_.AskAndSetRefreshInterval(flow_.RememberedIndex()); });
+    refresh->set_submenu(*sub);
+    m.append(*refresh);
+    Item(m, "复制并新开", [this] { shell_.Duplicate(flow_.RememberedIndex()); });
+    Check(m, "保护标签", flow_.Protected(index), [this] { flow_.Protect(flow_.RememberedIndex()); });
+    m.show_all();
+    if (!m.get_attach_widget()) m.attach_to_widget(*this);
+    m.popup_at_pointer(nullptr);
+}
+
+void TfrmMain::ShowRefreshMenu(TEControl& bar, int x, int y) {
+    menu_ = std::make_unique<Gtk::Menu>();
+    Gtk::Menu& m = *menu_;
+    Item(m, "全部刷新", [this] { flow_.RefreshAll(); });
+    Item(m, "设置刷新频率", [this] { flow_.AskAndSetActiveRefreshInterval(); });
+    Check(m, "启用自动刷新", flow_.ActiveAutoRefreshChecked(), [this] { flow_.ToggleActiveAutoRefresh(); });
+    PopupAt(m, bar, x, y);
+}
+
+void TfrmMain::ShowAccountMenu(TEControl& bar, int x, int y) {
+    menu_ = std::make_unique<Gtk::Menu>();
+    Item(*menu_, "保存当前帐号", [this] { SaveCurrentAccountCommand(); });
+    PopupAt(*menu_, bar, x, y);
+}
+
+// ---- accounts ---------------------------------------------------------------------------------
+
+void TfrmMain::CapturedAccount(const xyf::CapturedAccount& account) {
+    try {
+        HandleCapturedAccount(account, settings_, accounts_, saveUi_);
+    } catch (const Error& e) {
+        ShowMessageBox(e.what(), kCaptionHint, MessageButtons::Ok);
+    }
+}
+
+void TfrmMain::SaveCurrentAccountCommand() {
+    try {
+        SaveCurrentAccount(shell_.ActiveIndex() >= 0, [this] { return CaptureActiveTab(shell_); }, saveUi_);
+    } catch (const Error& e) {
+        ShowMessageBox(e.what(), kCaptionHint, MessageButtons::Ok);
+    }
+}
+
+// ---- full screen ------------------------------------------------------------------------------
+
+void TfrmMain::SetFullScreenFlag(bool on) {
+    SetFullScreen(on);
+    SetFullScreenButtonVisible(flow_.Bar(), on);
+    tabBar_.Repaint();
+}
+
+// ---- close and end ----------------------------------------------------------------------------
+
+void TfrmMain::Close() {
+    if (ModalWaitWindow()) return;
+    bool close = false;
+    try {
+        close = RunCloseRequest(settings_, *this);
+    } catch (const Error& e) {
+        ShowMessageBox(e.what(), kCaptionHint, MessageButtons::Ok);
+    }
+    if (close) Shutdown();
+}
+
+ClosePromptAnswer TfrmMain::ShowClosePrompt(long checkedAction) {
+    TfrmClose prompt(checkedAction);
+    return prompt.Run(this);
+}
+
+void TfrmMain::ClearAccounts() { RemoveUserDat(ProgramFolder()); }
+
+void TfrmMain::ExportAccounts() {
+    // The account export (save dialog and account file) comes with the account manager; until
+    // then this close action closes without exporting, as a cancelled save dialog does.
+}
+
+void TfrmMain::Shutdown() {
+    if (ended_) return;
+    ended_ = true;
+    try {
+        RunDestroy(settings_, *this);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    hide();
+    if (onEnded) onEnded();
+}
+
+void TfrmMain::CloseAllTabs() {
+    shell_.CloseAllTabs(kCloseDeadline);
+    knownTabs_ = 0;
+}
+
+WindowPlacement TfrmMain::CurrentPlacement() const {
+    WindowPlacement p;
+    int x = 0, y = 0, w = 0, h = 0;
+    const_cast<TfrmMain*>(this)->get_position(x, y);
+    const_cast<TfrmMain*>(this)->get_size(w, h);
+    p.left = x;
+    p.top = y;
+    p.width = w;
+    p.height = h;
+    p.maximised = maximised_;
+    return p;
+}
+
+}  // namespace xyf
