@@ -4,6 +4,8 @@
 #include "platform/Error.h"
 #include "platform/GtkSetup.h"
 #include "platform/ProgramPaths.h"
+#include "protocol/Messages.h"
+#include "protocol/Payloads.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
 #include "skin/SkinForm.h"
@@ -11,6 +13,9 @@
 
 #include <glib-unix.h>
 #include <gtkmm.h>
+// After gtkmm: the browser control pulls in X11 headers.
+#include "host/BusHostChannel.h"
+#include "host/TWBEmbedded.h"
 
 #include <chrono>
 #include <cstdio>
@@ -48,6 +53,34 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
     return rc;
 }
 
+// A tab host: its browser control registers with the running shell and lives until the shell
+// closes it or goes away.
+int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
+    shell.Send(shell.ShellWindow(), xyf::WM_SHELL_RAISE, 0, 0);
+    if (xyf::DecideRunMode(args, true) != xyf::RunMode::TabHost) return 0;
+    xyf::ForceX11Backend();
+    if (!gtk_init_check(nullptr, nullptr)) {
+        std::fprintf(stderr, "No display for the tab host.\n");
+        return 1;
+    }
+    GMainLoop* loop = g_main_loop_new(g_main_context_default(), FALSE);
+    const auto container = static_cast<std::uint32_t>(xyf::ContainerArgument(args));
+    const std::string location = args.size() > 2 ? args[2] : std::string();
+    xyf::BrowserProcess process;
+    process.args = args;
+    process.channelFor = [&](xyf::TWBEmbedded& control) {
+        return std::make_unique<xyf::BusHostChannel>(shell, control, xyf::WindowHandle{container, 0}, location);
+    };
+    process.quit = [loop] { g_main_loop_quit(loop); };
+    xyf::SetBrowserProcess(process);
+    shell.onDisconnected = [loop] { g_main_loop_quit(loop); };
+    xyf::TWBEmbedded::Create(xyf::LaunchTextFromArguments(args), true);
+    if (shell.Connected()) g_main_loop_run(loop);
+    shell.onDisconnected = nullptr;
+    g_main_loop_unref(loop);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +98,7 @@ int main(int argc, char** argv) {
         xyf::Settings settings = xyf::Settings::ForThisProgram();
         xyf::BusPaths paths = xyf::BusPathsFor(settings.HomeSite());
         xyf::ShellSearch found = xyf::FindOrClaimShell(paths, g_main_context_default(), {});
-        if (found.client) return xyf::RunWithShell(*found.client, args, g_main_context_default());
+        if (found.client) return RunBrowserTabHost(*found.client, args);
         return RunShell(std::move(found.claim), settings);
     } catch (const xyf::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
