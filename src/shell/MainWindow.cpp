@@ -22,6 +22,7 @@
 #include <pangomm/layout.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <set>
 
@@ -411,6 +412,63 @@ void TfrmMain::DrawToolBar(TEControl& bar, const Ctx& cr, ToolBarId id) {
         if (p.arrow) Copy(cr, s[kBtnMain], *p.arrow, true);
         if (p.caption) DrawSkinText(cr, font, s.settings.font.colour, tools_[p.row].Caption, ToSkin(*p.caption), 2);
     }
+    QueueReport();
+}
+
+void TfrmMain::QueueReport() {
+    static const bool wanted = std::getenv("XYF_E2E_REPORT") != nullptr;
+    if (!wanted || reportQueued_) return;
+    reportQueued_ = true;
+    Glib::signal_idle().connect_once([this] {
+        reportQueued_ = false;
+        Report();
+    });
+}
+
+void TfrmMain::Report() {
+    if (!get_window() || !get_mapped()) return;
+    int ox = 0, oy = 0;
+    get_window()->get_origin(ox, oy);
+    std::string text = "window " + std::to_string(ox) + " " + std::to_string(oy) + " " +
+                       std::to_string(get_allocated_width()) + " " + std::to_string(get_allocated_height()) + "\n";
+    auto rect = [&](Gtk::Widget& w, int x, int y, int width, int height, int baseX, int baseY) {
+        int tx = 0, ty = 0;
+        w.translate_coordinates(*w.get_toplevel(), x, y, tx, ty);
+        return std::to_string(baseX + tx) + " " + std::to_string(baseY + ty) + " " + std::to_string(width) + " " +
+               std::to_string(height);
+    };
+    if (toolBar_.get_mapped())
+        for (int i = 0; i < kToolButtonCount; ++i)
+            if (tools_[i].OnMainBar && tools_[i].Kind > 0)
+                text += "button main " + std::to_string(i) + " " +
+                        rect(toolBar_, tools_[i].Left, tools_[i].Top, tools_[i].Width, tools_[i].Height, ox, oy) + "\n";
+    if (overflowWindow_.get_mapped() && overflowWindow_.get_window()) {
+        int px = 0, py = 0;
+        overflowWindow_.get_window()->get_origin(px, py);
+        for (int i = 0; i < kToolButtonCount - 1; ++i)
+            if (!tools_[i].OnMainBar && tools_[i].Kind > 0)
+                text += "button overflow " + std::to_string(i) + " " +
+                        rect(toolBar2_, tools_[i].Left, tools_[i].Top, tools_[i].Width, tools_[i].Height, px, py) +
+                        "\n";
+    }
+    if (panel2_.get_mapped())
+        text += "panel " + rect(panel2_, 0, 0, panel2_.get_allocated_width(), panel2_.get_allocated_height(), ox, oy) +
+                "\n";
+    for (const TabPaint& t : tabPaint_.tabs)
+        text += "tab " + std::to_string(t.index) + " " +
+                rect(tabBar_, t.bounds.left, t.bounds.top, t.bounds.Width(), t.bounds.Height(), ox, oy) + "\n";
+    for (int b = 0; b < 4; ++b) {
+        const TabBarButton& button = flow_.Bar().buttons[b];
+        if (button.visible && tabPaint_.drawButtons)
+            text += "tabbutton " + std::to_string(b) + " " +
+                    rect(tabBar_, button.left, button.top, button.width, button.height, ox, oy) + "\n";
+    }
+    text += "tabs " + std::to_string(TabCount()) + " active " + std::to_string(shell_.ActiveIndex()) + " fullscreen " +
+            std::to_string(IsFullScreen() ? 1 : 0) + "\n";
+    if (text == lastReport_) return;
+    lastReport_ = text;
+    std::fputs((text + "end\n").c_str(), stdout);
+    std::fflush(stdout);
 }
 
 void TfrmMain::DrawTabBar(const Ctx& cr) {
@@ -433,6 +491,7 @@ void TfrmMain::DrawTabBar(const Ctx& cr) {
         const ShellTab& tab = shell_.Tabs()[t.index];
         DrawSkinText(cr, s.Font(t.active), s.settings.font.colour, TabCaption(tab.title, tab.user), ToSkin(t.text), 0);
     }
+    QueueReport();
     if (!tabPaint_.drawButtons) return;
     for (int b = 0; b < 4; ++b) {
         const TabBarButton& button = flow_.Bar().buttons[b];
@@ -466,11 +525,13 @@ void TfrmMain::DrawStatusBar(const Ctx& cr) {
 void TfrmMain::PopupAt(Gtk::Menu& menu, TEControl& bar, int x, int y) {
     menu.show_all();
     if (!menu.get_attach_widget()) menu.attach_to_widget(*this);
-    // The bar has no window of its own: its point in the toplevel's window.
+    // The bar has no window of its own: its point in its toplevel's window (the main window's,
+    // or the overflow bar's).
+    Gtk::Widget* top = bar.get_toplevel();
     int tx = 0, ty = 0;
-    bar.translate_coordinates(*this, x, y, tx, ty);
-    menu.popup_at_rect(get_window(), Gdk::Rectangle(tx, ty, 1, 1), Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST,
-                       nullptr);
+    bar.translate_coordinates(*top, x, y, tx, ty);
+    menu.popup_at_rect(top->get_window(), Gdk::Rectangle(tx, ty, 1, 1), Gdk::GRAVITY_NORTH_WEST,
+                       Gdk::GRAVITY_NORTH_WEST, nullptr);
 }
 
 void TfrmMain::ToolBarMouseDown(TEControl& bar, ToolBarId) {

@@ -148,6 +148,10 @@ private:
     void ShowRefreshMenu(TEControl& bar, int x, int y);
     void ShowAccountMenu(TEControl& bar, int x, int y);
     RegistrationLookup Lookup(const std::string& location, const std::string& user);
+    // With XYF_E2E_REPORT set, end-to-end tests read the window's parts in screen coordinates
+    // from stdout.
+    void QueueReport();
+    void Report();
 
     Bus& bus_;
     Settings& settings_;
@@ -188,6 +192,8 @@ private:
     bool shown_ = false;
     bool painted_ = false;
     bool ended_ = false;
+    bool reportQueued_ = false;
+    std::string lastReport_;
 };
 
 }  // namespace xyf
