@@ -230,6 +230,13 @@ def skin_metrics():
     return height('bg_titlebar.bmp'), height('frame.bmp')
 
 
+def dialog_button(x, title, which):
+    """Centre of a kind-1 dialog button (0 OK, 1 Cancel) at the bottom right of a skinned dialog."""
+    _, b = skin_metrics()
+    left, top, w, h = find_window(x, title)
+    return left + w - b - 130 + 83 * which, top + h - b - 17
+
+
 def screenshot(x, name):
     path = os.path.join(OUT, name)
     subprocess.run(['import', '-window', 'root', path], env=dict(os.environ, DISPLAY=x.display), check=True)
@@ -398,11 +405,7 @@ def case_window(x, site):
         click(x, close)
         left, top, _, _ = find_window(x, '关闭提示')
         click(x, (left + b + 24 + 8, top + th + 40 + 9))   # "导出帐号信息并关闭"
-        xdo(x, 'key', 'Escape')
-        time.sleep(0.3)
-        if shell.proc.poll() is None and find_window(x, '关闭提示', 1):
-            # Escape is not Cancel in a skinned dialog: its close button is.
-            click(x, (left + 278 + 2 * b - b - 10, top + th // 2))
+        click(x, dialog_button(x, '关闭提示', 1))           # "取消"
         window_gone(x, '关闭提示')
         assert shell.proc.poll() is None, 'cancelled close ended the shell'
         wait_for('actClose written', lambda: shell.setting('actClose') == '1')
@@ -411,10 +414,7 @@ def case_window(x, site):
         click(x, (left + b + 24 + 8, top + th + 64 + 9))   # "仅仅只是关闭"
         click(x, (left + b + 24 + 8, top + th + 104 + 9))  # "下次不再提示"
         screenshot(x, 'close-prompt.png')
-        wait_for_ok = find_window(x, '关闭提示')
-        # OK is the left dialog button at the bottom right: found through the window's size.
-        _, _, pw, ph = wait_for_ok
-        click(x, (left + pw - b - 130, top + ph - b - 17))
+        click(x, dialog_button(x, '关闭提示', 0))           # "确定"
         wait_for('shell to end', lambda: shell.proc.poll() is not None, 20)
         assert shell.setting('actClose') == '2' and shell.setting('askClose') == '0', \
             (shell.setting('actClose'), shell.setting('askClose'))
