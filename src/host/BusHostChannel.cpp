@@ -5,7 +5,7 @@
 namespace xyf {
 
 BusHostChannel::BusHostChannel(Bus& bus, TWBEmbedded& control, WindowHandle container, std::string location)
-    : bus_(bus), container_(container) {
+    : bus_(bus), container_(container), control_(&control) {
     window_ = bus_.CreateWindow({}, {}, control.PlugId());
     HostActions actions;
     actions.goBack = [&control] { control.GoBack(); };
@@ -34,7 +34,17 @@ BusHostChannel::~BusHostChannel() {
 }
 
 RegistrationReply BusHostChannel::Register(const std::string& launchText) {
-    if (!endpoint_ || !endpoint_->Register(container_, launchText)) return ReadRegistrationReply("");
+    if (!endpoint_ || !endpoint_->Register(container_, launchText)) {
+        // No shell took this control (its container is not a shell window, or the shell is
+        // gone): a control nobody shows must not linger.
+        if (!closeIdle_ && control_) {
+            closeIdle_ = g_idle_add(+[](gpointer c) -> gboolean {
+                static_cast<TWBEmbedded*>(c)->Close();
+                return G_SOURCE_REMOVE;
+            }, control_);
+        }
+        return ReadRegistrationReply("");
+    }
     return endpoint_->Reply();
 }
 

@@ -32,6 +32,7 @@ public:
 private:
     Bus& bus_;
     WindowHandle container_;
+    TWBEmbedded* control_ = nullptr;
     WindowHandle window_;
     std::unique_ptr<HostEndpoint> endpoint_;
     guint closeIdle_ = 0;

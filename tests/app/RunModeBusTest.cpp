@@ -9,9 +9,36 @@ namespace {
 
 std::string HomeSiteOfBinary() { return Settings(SettingsPathFor(XYF_BINARY)).HomeSite(); }
 
+// A display of its own: the shell's window and every tab host's browser control need one.
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(const TempDir& dir) {
+        if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
+        std::string out = dir / "display";
+        pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, out);
+        RunUntil([&] { return ReadFile(out).find('\n') != std::string::npos; }, 10s);
+        std::string n = ReadFile(out);
+        if (!n.empty()) name_ = ":" + n.substr(0, n.find('\n'));
+    }
+    ~VirtualDisplay() {
+        if (pid_ > 0) KillAndReap(pid_);
+    }
+    const std::string& Name() const { return name_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
 class RunModeBusTest : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (display.Name().empty()) GTEST_SKIP() << "no Xvfb";
+        // Tab hosts started by the launcher inherit this process's environment.
+        ::setenv("DISPLAY", display.Name().c_str(), 1);
+    }
     RuntimeDir runtime;
+    VirtualDisplay display{runtime.Dir()};
 };
 
 TEST_F(RunModeBusTest, ASecondStartWithoutTabHostArgumentsOnlyRaisesTheShell) {
@@ -65,30 +92,7 @@ TEST_F(RunModeBusTest, ATabHostForAContainerThatIsNoShellWindowEnds) {
     EXPECT_EQ(shell.TabCount(), 0u);
 }
 
-// A display of its own for the tests that need the shell's window.
-class VirtualDisplay {
-public:
-    explicit VirtualDisplay(const TempDir& dir) {
-        if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-        std::string out = dir / "display";
-        pid_ = Spawn({"/usr/bin/Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"}, {}, out);
-        RunUntil([&] { return ReadFile(out).find('\n') != std::string::npos; }, 10s);
-        std::string n = ReadFile(out);
-        if (!n.empty()) name_ = ":" + n.substr(0, n.find('\n'));
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) KillAndReap(pid_);
-    }
-    const std::string& Name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
-
 TEST_F(RunModeBusTest, TabHostArgumentsWithNoShellRunningStartAShell) {
-    VirtualDisplay display(runtime.Dir());
-    if (display.Name().empty()) GTEST_SKIP() << "no Xvfb";
     std::map<std::string, std::string> env{{"DISPLAY", display.Name()}};
     std::string out = runtime.Dir() / "shell.out";
     pid_t shell = Spawn({XYF_BINARY, "4194311", "loc"}, env, out);
