@@ -200,4 +200,38 @@ void BM_PssPerTab(benchmark::State& state) {
 }
 BENCHMARK(BM_PssPerTab)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The same measurement for plain WebKitGTK windows, the yardstick for what a tab may cost.
+struct PlainWindow {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    GtkWidget* view = webkit_web_view_new();
+    bool done = false;
+
+    PlainWindow() {
+        gtk_window_set_default_size(GTK_WINDOW(window), 900, 640);
+        gtk_container_add(GTK_CONTAINER(window), view);
+        gtk_widget_show_all(window);
+        g_signal_connect(view, "load-changed", G_CALLBACK(OnFinished), &done);
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), g_page.c_str());
+    }
+    ~PlainWindow() { gtk_widget_destroy(window); }
+};
+
+void BM_PlainPssPerWindow(benchmark::State& state) {
+    if (!Setup()) return state.SkipWithError("no display");
+    const int windows = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        PlainWindow first;
+        RunUntil(first.done);
+        const long base = PssKb();
+        std::vector<std::unique_ptr<PlainWindow>> more;
+        for (int i = 0; i < windows; ++i) {
+            more.push_back(std::make_unique<PlainWindow>());
+            RunUntil(more.back()->done);
+        }
+        state.counters["pss_kb_per_window"] = static_cast<double>(PssKb() - base) / windows;
+        state.counters["pss_kb_first"] = static_cast<double>(base);
+    }
+}
+BENCHMARK(BM_PlainPssPerWindow)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
