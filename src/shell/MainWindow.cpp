@@ -258,15 +258,19 @@ void TfrmMain::on_show() {
     move(static_cast<int>(p.left), static_cast<int>(p.top));
     resize(static_cast<int>(p.width), static_cast<int>(p.height));
     if (p.maximised) maximize();
-    // Panel2 must be part of a shown window before a socket can take a plug.
-    Glib::signal_idle().connect_once([this] { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); });
 }
 
 bool TfrmMain::on_draw(const Ctx& cr) {
     bool r = TSkinForm::on_draw(cr);
     if (!painted_) {
         painted_ = true;
-        if (onFirstPaint) Glib::signal_idle().connect_once([this] { onFirstPaint(); });
+        if (std::getenv("XYF_E2E_REPORT")) {
+            std::fputs("painted\n", stdout);
+            std::fflush(stdout);
+        }
+        // The home tab once the window is on screen: Panel2 is realized for its socket, and
+        // starting the browser does not hold up the first frame.
+        Glib::signal_idle().connect_once([this] { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); });
     }
     return r;
 }

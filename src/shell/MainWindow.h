@@ -73,8 +73,6 @@ public:
     // The shell ends: the destruction steps run, then `onEnded`.
     void Shutdown();
     std::function<void()> onEnded;
-    // Called once, after the first paint of the window with its home tab requested.
-    std::function<void()> onFirstPaint;
 
     // "保存当前帐号".
     void SaveCurrentAccountCommand();

@@ -252,15 +252,14 @@ def log_in(x, shell, user, password):
 
 
 def answer_save_prompt(x, dont_ask=False, dont_save=False):
-    """Ticks the prompt's boxes by pointer and presses OK with Enter in the name box."""
+    """Ticks the prompt's boxes and presses OK, all by pointer."""
     th, b = skin_metrics()
     left, top, _, _ = find_window(x, '保存帐号')
     if dont_ask:
         click(x, (left + b + 16 + 8, top + th + 50 + 9))
     if dont_save:
         click(x, (left + b + 160 + 8, top + th + 50 + 9))
-    click(x, (left + b + 80 + 40, top + th + 12 + 10))
-    xdo(x, 'key', 'Return')
+    click(x, dialog_button(x, '保存帐号', 0))
     window_gone(x, '保存帐号')
 
 
@@ -329,7 +328,7 @@ def case_save_flow(x, site):
         save_current_account(x, shell)
         left, top, w, h = find_window(x, '提示')
         screenshot(x, 'no-account.png')
-        xdo(x, 'key', 'Return')
+        click(x, dialog_button(x, '提示', 1))  # the message box's only button sits where Cancel would
         window_gone(x, '提示')
     finally:
         shell.stop()

@@ -1,0 +1,203 @@
+// The shell from start to the first paint of its main window, and the memory (PSS) of the shell
+// with its home tab: the shell process alone and with the web processes it started. Runs the
+// real program from a private copy of its folder under its own Xvfb, against the demo site.
+#include <benchmark/benchmark.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (outFd >= 0) dup2(outFd, 1);
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 2);
+        if (outFd < 0) dup2(null, 1);
+        std::vector<char*> a, e;
+        for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+        e.push_back(nullptr);
+        execve(a[0], a.data(), e.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Reads lines from a pipe until one satisfies `done`; false at end of file.
+template <class F>
+bool ReadUntil(FILE* f, F done) {
+    char buf[4096];
+    while (std::fgets(buf, sizeof buf, f))
+        if (done(std::string(buf))) return true;
+    return false;
+}
+
+struct Fixture {
+    std::string display, site, folder;
+    pid_t xvfb = -1, demo = -1;
+
+    Fixture() {
+        int p[2];
+        if (pipe(p) != 0) std::abort();
+        xvfb = Spawn({XYF_XVFB, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"}, {}, p[1]);
+        close(p[1]);
+        FILE* f = fdopen(p[0], "r");
+        ReadUntil(f, [&](const std::string& l) { display = ":" + l.substr(0, l.find('\n')); return true; });
+        fclose(f);
+        if (pipe(p) != 0) std::abort();
+        demo = Spawn({XYF_PYTHON, XYF_DEMOSITE, "--port", "0"}, {"PATH=/usr/bin:/bin"}, p[1]);
+        close(p[1]);
+        f = fdopen(p[0], "r");
+        ReadUntil(f, [&](const std::string& l) {
+            if (l.rfind("PORT ", 0) != 0) return false;
+            site = "http://127.0.0.1:" + l.substr(5, l.find('\n') - 5) + "/";
+            return true;
+        });
+        // The demo site keeps writing nothing more; its pipe can close.
+        fclose(f);
+        folder = fs::temp_directory_path() / ("xyf-shell-bench-" + std::to_string(getpid()));
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path bin = XYF_BINARY;
+        fs::copy_file(bin, fs::path(folder) / "xingyoufang");
+        for (const char* sub : {"skin", "webext"})
+            fs::copy(bin.parent_path() / sub, fs::path(folder) / sub, fs::copy_options::recursive);
+    }
+
+    ~Fixture() {
+        if (xvfb > 0) kill(xvfb, SIGTERM), waitpid(xvfb, nullptr, 0);
+        if (demo > 0) kill(demo, SIGTERM), waitpid(demo, nullptr, 0);
+        fs::remove_all(folder);
+    }
+
+    // A fresh settings file and runtime folder, so every start is a first start.
+    std::vector<std::string> FreshEnv(int run) {
+        std::ofstream(fs::path(folder) / "xingyoufang.ini")
+            << "[General]\r\nHomeSite=" << site << "\r\n[Window]\r\nLeft=0\r\nTop=0\r\nWidth=800\r\nHeight=600\r\nState=0\r\n";
+        fs::path runtime = fs::path(folder) / ("rt" + std::to_string(run));
+        fs::create_directories(runtime);
+        chmod(runtime.c_str(), 0700);
+        return {"DISPLAY=" + display, "GDK_BACKEND=x11", "NO_AT_BRIDGE=1", "XDG_RUNTIME_DIR=" + runtime.string(),
+                "XYF_E2E_REPORT=1", "HOME=" + folder, "PATH=/usr/bin:/bin"};
+    }
+};
+
+Fixture& TheFixture() {
+    static Fixture f;
+    return f;
+}
+
+long PssKb(pid_t pid) {
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string key;
+    long kb = 0, total = 0;
+    while (rollup >> key)
+        if (key == "Pss:" && rollup >> kb) total += kb;
+    return total;
+}
+
+// The process and every descendant of it.
+std::vector<pid_t> Family(pid_t root) {
+    std::map<pid_t, pid_t> parent;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(e.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        char state;
+        pid_t ppid;
+        rest >> state >> ppid;
+        parent[std::stoi(name)] = ppid;
+    }
+    std::vector<pid_t> out{root};
+    for (std::size_t i = 0; i < out.size(); ++i)
+        for (auto [p, pp] : parent)
+            if (pp == out[i]) out.push_back(p);
+    return out;
+}
+
+struct Running {
+    pid_t pid = -1;
+    FILE* out = nullptr;
+};
+
+Running StartShell(Fixture& fx, int run) {
+    int p[2];
+    if (pipe(p) != 0) std::abort();
+    Running r;
+    r.pid = Spawn({(fs::path(fx.folder) / "xingyoufang").string()}, fx.FreshEnv(run), p[1]);
+    close(p[1]);
+    r.out = fdopen(p[0], "r");
+    return r;
+}
+
+void StopShell(Running& r) {
+    kill(r.pid, SIGTERM);
+    waitpid(r.pid, nullptr, 0);
+    fclose(r.out);
+}
+
+void BM_ShellStartToFirstPaint(benchmark::State& state) {
+    Fixture& fx = TheFixture();
+    int run = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        Running r = StartShell(fx, run++);
+        // The window reports its first paint as it happens.
+        const bool painted = ReadUntil(r.out, [](const std::string& l) { return l == "painted\n"; });
+        const auto end = std::chrono::steady_clock::now();
+        StopShell(r);
+        if (!painted) {
+            state.SkipWithError("the shell ended before painting");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_ShellStartToFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+void BM_ShellPssWithHomeTab(benchmark::State& state) {
+    Fixture& fx = TheFixture();
+    for (auto _ : state) {
+        Running r = StartShell(fx, 100);
+        const bool tab = ReadUntil(r.out, [](const std::string& l) { return l.rfind("tabs 1 active 0", 0) == 0; });
+        // The home page loads and settles.
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        long shell = PssKb(r.pid), all = 0;
+        for (pid_t p : Family(r.pid)) all += PssKb(p);
+        StopShell(r);
+        if (!tab) {
+            state.SkipWithError("no home tab");
+            break;
+        }
+        state.counters["pss_kb_shell"] = static_cast<double>(shell);
+        state.counters["pss_kb_with_web_processes"] = static_cast<double>(all);
+    }
+}
+BENCHMARK(BM_ShellPssWithHomeTab)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
