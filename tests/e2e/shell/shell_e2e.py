@@ -370,11 +370,29 @@ def case_window(x, site):
         click(x, shell.centre('tabbutton 1'))
         shell.wait_tabs(3, 1)
 
-        # The close button closes the active tab, whose host process ends.
-        host = shell.hosts[0]
+        # Tab menu (by keyboard, it holds the grab): "锁定标签" on the active tab. Closing the locked
+        # tab asks; No keeps it, Yes closes it and its host process ends.
+        click(x, shell.centre('tab 1'), button=3)
+        time.sleep(0.5)
+        xdo(x, 'key', 'Down', 'Down', 'Return')
+        time.sleep(0.3)
         click(x, shell.centre('tabbutton 0'))
+        find_window(x, '确认')
+        click(x, dialog_button(x, '确认', 1))
+        window_gone(x, '确认')
+        time.sleep(0.5)
+        assert shell.tabs()[0] == 3 and all(h.poll() is None for h in shell.hosts)
+        click(x, shell.centre('tabbutton 0'))
+        find_window(x, '确认')
+        click(x, dialog_button(x, '确认', 0))
         shell.wait_tabs(2)
         wait_for('closed host to end', lambda: sum(h.poll() is not None for h in shell.hosts) == 1)
+
+        # "复制并新开" on the game's tab: the copy is a new tab.
+        click(x, shell.centre('tab 1'), button=3)
+        time.sleep(0.5)
+        xdo(x, 'key', 'Down', 'Down', 'Down', 'Down', 'Return')
+        shell.wait_tabs(3, 2)
 
         # At 800 pixels the full-screen button does not fit: the overflow bar shows it.
         assert shell.numbers('button main 9') is None
@@ -391,11 +409,14 @@ def case_window(x, site):
         click(x, shell.centre('tabbutton 3'))
         wait_for('normal mode', lambda: shell.tabs()[2] == 0 and shell.numbers('tabbutton 3') is None)
 
-        # Closing the last tabs brings the home page back.
+        # Closing every tab brings the home page back, in a new tab; every host has ended.
+        for left in (2, 1):
+            click(x, shell.centre('tabbutton 0'))
+            shell.wait_tabs(left)
         click(x, shell.centre('tabbutton 0'))
-        shell.wait_tabs(1)
-        click(x, shell.centre('tabbutton 0'))
-        wait_for('home tab again', lambda: shell.tabs()[0] == 1 and shell.tabs()[1] == 0, 30)
+        wait_for('tab hosts to end', lambda: all(h.poll() is not None for h in shell.hosts), 30)
+        shell.wait_tabs(1, 0)
+        wait_for('home tab drawn', lambda: shell.numbers('tab 0'))
 
         # Close prompt: Cancel keeps the shell and remembers the choice; OK ends it.
         th, b = skin_metrics()
