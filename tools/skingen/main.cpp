@@ -753,7 +753,8 @@ void ProgressBar(Writer& w) {
 }
 
 void DialogButtons(Writer& w) {
-    const int c3 = 25, H = 26;
+    // Narrow enough that two buttons leave room for a check box label at the left of a small dialog.
+    const int c3 = 22, H = 26;
     Canvas c(3 * c3, 3 * H);
     Box(c.cr, 0, 0, 3 * c3, H, 3, pal::kWhite, Hex(0xE9EFF7), Hex(0xA7B9D1));
     Box(c.cr, 0, H, 3 * c3, H, 3, Hex(0xF4F9FF), Hex(0xDCEAFB), pal::kAccent);

@@ -221,20 +221,27 @@ def window_gone(x, title, timeout=20):
     wait_for(title + ' to close', gone, timeout)
 
 
+def bitmap_size(name):
+    """Width and height of one of the skin's bitmaps, from its header."""
+    skin = os.path.join(os.path.dirname(BINARY), 'skin', 'default')
+    data = open(os.path.join(skin, name), 'rb').read()
+    return (int.from_bytes(data[18:22], 'little', signed=True),
+            abs(int.from_bytes(data[22:26], 'little', signed=True)))
+
+
 def skin_metrics():
     """Caption height and border width of the skinned frame, from the skin's bitmaps."""
-    skin = os.path.join(os.path.dirname(BINARY), 'skin', 'default')
-    def height(name):
-        data = open(os.path.join(skin, name), 'rb').read()
-        return abs(int.from_bytes(data[22:26], 'little', signed=True))
-    return height('bg_titlebar.bmp'), height('frame.bmp')
+    return bitmap_size('bg_titlebar.bmp')[1], bitmap_size('frame.bmp')[1]
 
 
 def dialog_button(x, title, which):
-    """Centre of a kind-1 dialog button (0 OK, 1 Cancel) at the bottom right of a skinned dialog."""
+    """Centre of a kind-1 dialog button (0 OK, 1 Cancel) at the bottom right of a skinned dialog:
+    buttons as wide as button.bmp, 8 apart, the rightmost 16 from the window's right edge."""
     _, b = skin_metrics()
+    width = bitmap_size('button.bmp')[0]
     left, top, w, h = find_window(x, title)
-    return left + w - b - 130 + 83 * which, top + h - b - 17
+    right = left + w - 16 - (width + 8) * (1 - which)
+    return right - width // 2, top + h - b - 17
 
 
 def screenshot(x, name):
