@@ -15,13 +15,7 @@ BusHostChannel::BusHostChannel(Bus& bus, TWBEmbedded& control, WindowHandle cont
     actions.capture = [&control] { return control.CaptureNow(); };
     actions.duplicate = [&control] { control.Duplicate(); };
     // The control owns this channel: it closes once the shell's WM_CLOSE has been answered.
-    actions.close = [this, &control] {
-        if (closeIdle_) return;
-        closeIdle_ = g_idle_add(+[](gpointer c) -> gboolean {
-            static_cast<TWBEmbedded*>(c)->Close();
-            return G_SOURCE_REMOVE;
-        }, &control);
-    };
+    actions.close = [this] { CloseSoon(); };
     actions.startRefreshTimer = [&control](unsigned periodMs) { control.StartRefreshTimer(periodMs); };
     actions.stopRefreshTimer = [&control] { control.StopRefreshTimer(); };
     if (window_) endpoint_ = std::make_unique<HostEndpoint>(bus_, window_, std::move(location), std::move(actions));
@@ -33,16 +27,19 @@ BusHostChannel::~BusHostChannel() {
     if (window_) bus_.DestroyWindow(window_);
 }
 
+void BusHostChannel::CloseSoon() {
+    if (closeIdle_) return;
+    closeIdle_ = g_idle_add(+[](gpointer c) -> gboolean {
+        static_cast<TWBEmbedded*>(c)->Close();
+        return G_SOURCE_REMOVE;
+    }, control_);
+}
+
 RegistrationReply BusHostChannel::Register(const std::string& launchText) {
     if (!endpoint_ || !endpoint_->Register(container_, launchText)) {
         // No shell took this control (its container is not a shell window, or the shell is
         // gone): a control nobody shows must not linger.
-        if (!closeIdle_ && control_) {
-            closeIdle_ = g_idle_add(+[](gpointer c) -> gboolean {
-                static_cast<TWBEmbedded*>(c)->Close();
-                return G_SOURCE_REMOVE;
-            }, control_);
-        }
+        CloseSoon();
         return ReadRegistrationReply("");
     }
     return endpoint_->Reply();

@@ -30,9 +30,12 @@ public:
     WindowHandle Window() const { return window_; }
 
 private:
+    // Closes the control once the current signal or message has returned.
+    void CloseSoon();
+
     Bus& bus_;
     WindowHandle container_;
-    TWBEmbedded* control_ = nullptr;
+    TWBEmbedded* control_;
     WindowHandle window_;
     std::unique_ptr<HostEndpoint> endpoint_;
     guint closeIdle_ = 0;

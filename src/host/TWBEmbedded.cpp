@@ -278,15 +278,7 @@ bool TWBEmbedded::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDec
         webkit_policy_decision_use(decision);
         g_object_unref(decision);
     };
-    pending->timeout = g_timeout_add(kCaptureTimeoutMs, +[](gpointer data) -> gboolean {
-        auto* p = static_cast<PendingCapture*>(data);
-        p->timeout = 0;
-        p->Finish(false);
-        p->Release();
-        return G_SOURCE_REMOVE;
-    }, pending);
-    webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kCaptureMessage, nullptr), cancellable_,
-                                         &TWBEmbedded::OnCaptureReply, pending);
+    SendCaptureRequest(pending);
     return true;
 }
 
@@ -323,15 +315,9 @@ void TWBEmbedded::OnWebProcessTerminated() {
 
 // ---- capture and auto-fill ----
 
-void TWBEmbedded::Capture(std::function<void(bool sent)> done) {
-    // No page to read; a message now would start a web process without one.
-    if (!hasDocument_ || !view_) {
-        done(false);
-        return;
-    }
-    auto* pending = new PendingCapture;
-    pending->self = this;
-    pending->done = std::move(done);
+// Asks the web process to run the capture walk; a reply that does not come in time counts as
+// nothing captured.
+void TWBEmbedded::SendCaptureRequest(PendingCapture* pending) {
     pending->timeout = g_timeout_add(kCaptureTimeoutMs, +[](gpointer data) -> gboolean {
         auto* p = static_cast<PendingCapture*>(data);
         p->timeout = 0;
@@ -341,6 +327,18 @@ void TWBEmbedded::Capture(std::function<void(bool sent)> done) {
     }, pending);
     webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kCaptureMessage, nullptr), cancellable_,
                                          &TWBEmbedded::OnCaptureReply, pending);
+}
+
+void TWBEmbedded::Capture(std::function<void(bool sent)> done) {
+    // No page to read; a message now would start a web process without one.
+    if (!hasDocument_ || !view_) {
+        done(false);
+        return;
+    }
+    auto* pending = new PendingCapture;
+    pending->self = this;
+    pending->done = std::move(done);
+    SendCaptureRequest(pending);
 }
 
 void TWBEmbedded::OnCaptureReply(GObject* view, GAsyncResult* result, gpointer data) {

@@ -105,6 +105,7 @@ private:
     void AutoFillTick();
     // Asks the page for a filled-in login form; done(sent) once the record went to the shell.
     void Capture(std::function<void(bool sent)> done);
+    void SendCaptureRequest(PendingCapture* pending);
 
     static void OnCaptureReply(GObject* view, GAsyncResult* result, gpointer data);
     static void OnFillReply(GObject* view, GAsyncResult* result, gpointer data);
