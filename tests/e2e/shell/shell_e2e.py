@@ -18,6 +18,9 @@ import time
 import urllib.request
 import xml.etree.ElementTree as ET
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from xvfb_display import VirtualDisplay  # noqa: E402
+
 BINARY, SERVER, OUT, CASE = sys.argv[1:5]
 SCREEN_W, SCREEN_H = 1280, 800
 GAME = '演示游戏\\仙侠奇缘\\'
@@ -36,28 +39,8 @@ def wait_for(what, pred, timeout=20.0):
     raise AssertionError('timed out waiting for ' + what)
 
 
-class Xvfb:
-    def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(w), '-nolisten', 'tcp', '-screen', '0', '%dx%dx24' % (SCREEN_W, SCREEN_H)],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b''
-        deadline = time.time() + 20
-        while not number.endswith(b'\n'):
-            if time.time() > deadline or self.proc.poll() is not None:
-                raise AssertionError('Xvfb did not start')
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(r)
-        self.display = ':' + number.decode().strip()
-
-    def stop(self):
-        self.proc.terminate()
-        self.proc.wait(10)
+def Xvfb():
+    return VirtualDisplay(SCREEN_W, SCREEN_H)
 
 
 class DemoSite:

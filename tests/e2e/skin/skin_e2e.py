@@ -13,6 +13,9 @@ import sys
 import threading
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from xvfb_display import VirtualDisplay  # noqa: E402
+
 BINARY, SKIN, OUT, CASE = sys.argv[1:5]
 SCREEN_W, SCREEN_H = 1280, 800
 MAGENTA = (255, 0, 255)
@@ -58,32 +61,8 @@ def caption_probe(col):
 
 # ---- display, program, input ----------------------------------------------------------------------
 
-class Xvfb:
-    def __init__(self):
-        r, w = os.pipe()
-        self.proc = subprocess.Popen(
-            ['Xvfb', '-displayfd', str(w), '-nolisten', 'tcp', '-screen', '0', '%dx%dx24' % (SCREEN_W, SCREEN_H)],
-            pass_fds=(w,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(w)
-        number = b''
-        deadline = time.time() + 20
-        while not number.endswith(b'\n'):
-            if time.time() > deadline or self.proc.poll() is not None:
-                raise AssertionError('Xvfb did not start')
-            chunk = os.read(r, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(r)
-        self.env = dict(os.environ, DISPLAY=':' + number.decode().strip(), GDK_BACKEND='x11', NO_AT_BRIDGE='1')
-
-    def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(5)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
+def Xvfb():
+    return VirtualDisplay(SCREEN_W, SCREEN_H)
 
 
 class App:
