@@ -35,9 +35,13 @@ std::string NameFor(const std::string& homeSite) {
 }  // namespace
 
 BusPaths BusPathsFor(const std::string& homeSite) {
+    const std::string name = "/" + NameFor(homeSite) + ".sock";
+    auto fits = [&](const std::string& folder) { return folder.size() + name.size() < sizeof(sockaddr_un::sun_path); };
     std::string folder;
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime == '/' && PrivateFolder(runtime, false)) {
+    // A runtime folder too deep for a socket address falls back like a missing one; every process
+    // of this user decides the same way, so they still meet.
+    if (runtime && *runtime == '/' && PrivateFolder(runtime, false) && fits(std::string(runtime) + "/xingyoufang")) {
         folder = std::string(runtime) + "/xingyoufang";
     } else {
         folder = "/tmp/xingyoufang-" + std::to_string(::geteuid());
@@ -45,10 +49,7 @@ BusPaths BusPathsFor(const std::string& homeSite) {
     if (!PrivateFolder(folder, true))
         throw Error(FormatText("The folder \"%s\" is not a private folder of this user.", {folder}));
     std::string base = folder + "/" + NameFor(homeSite);
-    BusPaths p{folder, base + ".sock", base + ".lock"};
-    if (p.socket.size() >= sizeof(sockaddr_un::sun_path))
-        throw Error(FormatText("The path \"%s\" is too long for a socket.", {p.socket}));
-    return p;
+    return BusPaths{folder, base + ".sock", base + ".lock"};
 }
 
 std::unique_ptr<Bus> FindRunningShell(const BusPaths& paths, GMainContext* context, BusOptions options,

@@ -15,7 +15,7 @@ struct BusPaths {
 };
 
 // The folder is $XDG_RUNTIME_DIR/xingyoufang, or /tmp/xingyoufang-UID when there is no usable
-// runtime folder; it is created with mode 0700 and must be a real folder of this user that
+// runtime folder or it is too deep for a socket address; it is created with mode 0700 and must be a real folder of this user that
 // nobody else can enter. Throws Error otherwise.
 BusPaths BusPathsFor(const std::string& homeSite);
 

@@ -394,6 +394,17 @@ TEST_F(BusTest, ShellsStartedTogetherEndAsExactlyOne) {
     EXPECT_EQ(found, 3);
 }
 
+TEST_F(BusTest, ARuntimeFolderTooDeepForASocketFallsBackToTmp) {
+    std::string deep = runtime.Dir().Path() + std::string(90, 'd');
+    ASSERT_EQ(::mkdir(deep.c_str(), 0700), 0);
+    ::setenv("XDG_RUNTIME_DIR", deep.c_str(), 1);
+    BusPaths paths = BusPathsFor("http://a.invalid/");
+    EXPECT_EQ(paths.folder, "/tmp/xingyoufang-" + std::to_string(::geteuid()));
+    EXPECT_LT(paths.socket.size(), sizeof(sockaddr_un::sun_path));
+    auto claim = FindOrClaimShell(paths, Ctx(), {}, 200ms, 2s);
+    EXPECT_TRUE(claim.claim);
+}
+
 TEST_F(BusTest, TheSocketFolderMustBePrivate) {
     BusPaths paths = BusPathsFor("http://a.invalid/");
     struct stat st {};

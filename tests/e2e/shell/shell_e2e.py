@@ -13,6 +13,7 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 import threading
 import time
 import urllib.request
@@ -73,8 +74,9 @@ class Shell:
         shutil.copy2(BINARY, self.exe)
         for sub in ('skin', 'webext'):
             shutil.copytree(os.path.join(src, sub), os.path.join(folder, sub))
-        runtime = os.path.join(folder, 'runtime')
-        os.makedirs(runtime, mode=0o700)
+        # Kept short: a socket address holds at most 107 bytes.
+        self.runtime = tempfile.mkdtemp(prefix='xyf-rt-')
+        runtime = self.runtime
         self.env = dict(os.environ, DISPLAY=x.display, GDK_BACKEND='x11', NO_AT_BRIDGE='1',
                         XDG_RUNTIME_DIR=runtime, XYF_E2E_REPORT='1')
         self.ini = os.path.join(folder, 'xingyoufang.ini')
@@ -170,6 +172,7 @@ class Shell:
             except subprocess.TimeoutExpired:
                 h.kill()
                 raise AssertionError('a tab host outlived its shell')
+        shutil.rmtree(self.runtime, ignore_errors=True)
 
 
 def xdo(x, *args):
