@@ -11,7 +11,8 @@ on a second origin, so a page of the main port can embed a cross-origin login fr
 stops it.
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
-logged-in account and the log of logins; POST /api/reset forgets everything.
+logged-in account and the log of logins; POST /api/reset forgets everything. /slow never
+completes; /slow?hold=NAME completes after POST /api/release?name=NAME.
 """
 
 import argparse
@@ -68,6 +69,7 @@ class SiteState:
             self.sessions = {}  # sid -> {"user": str|None, "origin": str}
             self.logins = []  # {"game", "user", "sid", "origin"}
             self.requests = []  # paths seen, newest last
+            self.released = set()  # names of held slow pages that may now complete
 
     def new_session(self, origin):
         sid = secrets.token_hex(8)
@@ -93,6 +95,14 @@ class SiteState:
         with self.lock:
             self.requests.append(path)
             del self.requests[:-200]
+
+    def release(self, name):
+        with self.lock:
+            self.released.add(name)
+
+    def is_released(self, name):
+        with self.lock:
+            return name in self.released
 
     def snapshot(self):
         with self.lock:
@@ -226,6 +236,10 @@ class Handler(BaseHTTPRequestHandler):
             self.form_data()
             self.state.reset()
             return self.send(200, '{"ok":true}', "application/json")
+        if url.path == "/api/release":
+            self.form_data()
+            self.state.release(urllib.parse.parse_qs(url.query).get("name", [""])[0])
+            return self.send(200, '{"ok":true}', "application/json")
         parts = url.path.strip("/").split("/")
         if len(parts) >= 3 and parts[0] == "games" and parts[1] in GAMES:
             return self.game_post(parts[1], "/".join(parts[2:]), sid, cookie)
@@ -298,16 +312,26 @@ class Handler(BaseHTTPRequestHandler):
         self.send(200, "".join(lines), "text/plain; charset=utf-8")
 
     def slow(self, sid, cookie, query):
-        # Never completes: a page head, then one byte a second until the client goes away.
+        # A page head, then a byte every half second until the client goes away; with
+        # ?hold=NAME the page completes once POST /api/release?name=NAME has come.
+        hold = query.get("hold", [None])[0]
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
         self.send_header("Cache-Control", "no-store")
+        self.send_header("Connection", "close")
         self.end_headers()
-        head = page("慢速页面", "<p>页面加载中……</p>", who=False).replace("</main></body></html>", "")
+        # A link that fills the page's width, so a pointer anywhere over it shows its address.
+        body = ('<p>页面加载中……</p><p><a id="link" href="/about" style="display:block;height:240px;'
+                'background:#dde8f6">关于星游坊</a></p>')
+        head = page("慢速页面", body, who=False).replace("</main></body></html>", "")
         try:
             self.wfile.write(head.encode("utf-8"))
             self.wfile.flush()
             while not self.server.stopping.is_set():
+                if hold is not None and self.state.is_released(hold):
+                    self.wfile.write(b"</main></body></html>")
+                    self.wfile.flush()
+                    break
                 time.sleep(0.5)
                 self.wfile.write(b" ")
                 self.wfile.flush()
