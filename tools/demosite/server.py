@@ -11,7 +11,8 @@ on a second origin, so a page of the main port can embed a cross-origin login fr
 stops it.
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
-logged-in account and the log of logins; POST /api/reset forgets everything. /slow never
+logged-in account and the log of logins; /api/hits?path=P counts the requests for one path;
+POST /api/reset forgets everything. /slow never
 completes; /slow?hold=NAME completes after POST /api/release?name=NAME.
 """
 
@@ -69,6 +70,7 @@ class SiteState:
             self.sessions = {}  # sid -> {"user": str|None, "origin": str}
             self.logins = []  # {"game", "user", "sid", "origin"}
             self.requests = []  # paths seen, newest last
+            self.hits = {}  # path -> times served, for every path
             self.released = set()  # names of held slow pages that may now complete
 
     def new_session(self, origin):
@@ -95,6 +97,11 @@ class SiteState:
         with self.lock:
             self.requests.append(path)
             del self.requests[:-200]
+            self.hits[path] = self.hits.get(path, 0) + 1
+
+    def hit_count(self, path):
+        with self.lock:
+            return self.hits.get(path, 0)
 
     def release(self, name):
         with self.lock:
@@ -216,6 +223,7 @@ class Handler(BaseHTTPRequestHandler):
             "/games.xml": self.catalogue,
             "/api/sessions": self.api_sessions,
             "/api/logins.txt": self.api_logins_text,
+            "/api/hits": self.api_hits,
             "/slow": self.slow,
             "/files/data.bin": self.binary,
             "/files/pixel.gif": self.pixel,
@@ -310,6 +318,10 @@ class Handler(BaseHTTPRequestHandler):
         # One login a line: game, user, session; for clients without a JSON parser.
         lines = ["%s\t%s\t%s\n" % (e["game"], e["user"], e["sid"]) for e in self.state.snapshot()["logins"]]
         self.send(200, "".join(lines), "text/plain; charset=utf-8")
+
+    def api_hits(self, sid, cookie, query):
+        # How often one path (with its query) was served, however many requests came since.
+        self.send(200, str(self.state.hit_count(query.get("path", [""])[0])), "text/plain")
 
     def slow(self, sid, cookie, query):
         # A page head, then a byte every half second until the client goes away; with
