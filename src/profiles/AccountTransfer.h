@@ -35,6 +35,5 @@ inline constexpr const char* kExportFailedText = "导出帐号失败！无法写
 inline constexpr const char* kExportDoneText = "您的帐号已成功导出，请妥善保管您的帐号。";
 inline constexpr const char* kImportFailedText = "导入帐号失败！文件格式错误或已损坏！";
 inline constexpr const char* kImportDoneText = "您的帐号已成功导入到游戏大厅！";
-inline constexpr const char* kOverwriteAccountText = "游戏大厅中有相同的帐号，是否覆盖？";
 
 }  // namespace xyf

@@ -12,6 +12,8 @@ inline constexpr int kResultNo = 7;
 
 inline constexpr const char* kCaptionHint = "提示";
 inline constexpr const char* kCaptionConfirm = "确认";
+// Asked wherever an account that is already saved would be written again.
+inline constexpr const char* kOverwriteAccountText = "游戏大厅中有相同的帐号，是否覆盖？";
 
 // Where logic asks the user something: the shell answers with its skinned message box, tests
 // with scripted answers.

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/ProgramPaths.h"
 #include "platform/XmlDocument.h"
+#include "profiles/AccountTransfer.h"
 #include "protocol/Messages.h"
 #include "shell/ShellDialogs.h"
 #include "shell/StatusBarLayout.h"
@@ -702,8 +703,8 @@ ClosePromptAnswer TfrmMain::ShowClosePrompt(long checkedAction) {
 void TfrmMain::ClearAccounts() { RemoveUserDat(ProgramFolder()); }
 
 void TfrmMain::ExportAccounts() {
-    // The account export (save dialog and account file) comes with the account manager; until
-    // then this close action closes without exporting, as a cancelled save dialog does.
+    SkinPrompter prompter;
+    AccountTransfer(profile_, lists_, prompter).ExportAccounts(ChooseAccountFileToSave(this));
 }
 
 void TfrmMain::Shutdown() {

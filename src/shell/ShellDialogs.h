@@ -60,4 +60,7 @@ public:
     Gtk::Entry Edit1;
 };
 
+// The account file's save dialog: no filter, no default extension. Nothing when cancelled.
+std::optional<std::string> ChooseAccountFileToSave(Gtk::Window* owner);
+
 }  // namespace xyf

@@ -93,7 +93,8 @@ TEST_F(RunModeBusTest, ATabHostForAContainerThatIsNoShellWindowEnds) {
 }
 
 TEST_F(RunModeBusTest, TabHostArgumentsWithNoShellRunningStartAShell) {
-    std::map<std::string, std::string> env{{"DISPLAY", display.Name()}};
+    // The report on stdout says when the tab host has become a tab.
+    std::map<std::string, std::string> env{{"DISPLAY", display.Name()}, {"XYF_E2E_REPORT", "1"}};
     std::string out = runtime.Dir() / "shell.out";
     pid_t shell = Spawn({XYF_BINARY, "4194311", "loc"}, env, out);
     // The shell prints the container handle once its window serves the bus.
@@ -102,10 +103,13 @@ TEST_F(RunModeBusTest, TabHostArgumentsWithNoShellRunningStartAShell) {
     // It is a shell: a second start finds it and ends; a tab host registers and stays.
     EXPECT_EQ(WaitExit(Spawn({XYF_BINARY}, env)), 0);
     pid_t host = Spawn({XYF_BINARY, container, "游戏\\A\\", "li si"}, env);
+    EXPECT_TRUE(RunUntil([&] { return ReadFile(out).find("\ntabs 2 ") != std::string::npos; }, 30s));
     EXPECT_EQ(WaitExit(host, 500ms), -1);
     // The shell ends: its tab host ends too.
     ::kill(shell, SIGTERM);
-    EXPECT_EQ(WaitExit(host), 0);
+    int hostExit = WaitExit(host);
+    EXPECT_EQ(hostExit, 0);
+    if (hostExit == -1) KillAndReap(host);
     ::waitpid(shell, nullptr, 0);
 }
 

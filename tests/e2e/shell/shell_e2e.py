@@ -159,6 +159,8 @@ class Shell:
         return None
 
     def stop(self):
+        if sys.exc_info()[0] is not None:
+            screenshot(self.x, 'failure.png')  # while the shell still shows what went wrong
         if self.proc.poll() is None:
             self.proc.terminate()
         try:
@@ -323,8 +325,41 @@ def case_save_flow(x, site):
         screenshot(x, 'no-account.png')
         click(x, dialog_button(x, '提示', 1))  # the message box's only button sits where Cancel would
         window_gone(x, '提示')
+
+        # Close action "导出帐号信息并关闭": the file chosen in the save dialog gets the profile,
+        # byte for byte, the message box confirms, and the shell ends.
+        target = os.path.join(OUT, 'exported accounts.dat')
+        if os.path.exists(target):
+            os.remove(target)
+        th, b = skin_metrics()
+        wx, wy, ww, wh = shell.numbers('window')
+        click(x, (wx + ww - b - 10, wy + th // 2))
+        left, top, _, _ = find_window(x, '关闭提示')
+        click(x, (left + b + 24 + 8, top + th + 40 + 9))   # "导出帐号信息并关闭"
+        click(x, dialog_button(x, '关闭提示', 0))           # "确定"
+        find_window(x, '另存为')
+        time.sleep(1.0)
+        focus(x, '另存为')
+        xdo(x, 'key', 'ctrl+a')
+        xdo(x, 'type', '--delay', '20', target)
+        time.sleep(0.8)  # the name box's completion settles before Enter accepts
+        screenshot(x, 'save-dialog.png')
+        xdo(x, 'key', 'Return')
+        find_window(x, '提示')
+        screenshot(x, 'exported.png')
+        click(x, dialog_button(x, '提示', 1))
+        wait_for('shell to end after the export', lambda: shell.proc.poll() is not None, 20)
+        with open(target, 'rb') as exported, open(os.path.join(shell.folder, 'defaultuser.dat'), 'rb') as stored:
+            assert exported.read() == stored.read(), 'the account file differs from the profile file'
     finally:
         shell.stop()
+
+
+def focus(x, title):
+    """Keyboard focus to the window with this exact title (there is no window manager)."""
+    r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^%s$' % title],
+                       env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.PIPE, text=True)
+    xdo(x, 'windowfocus', '--sync', r.stdout.split()[-1])
 
 
 def save_current_account(x, shell):
@@ -445,11 +480,7 @@ def main():
     site = None
     try:
         site = DemoSite()
-        try:
-            {'save_flow': case_save_flow, 'window': case_window}[CASE](x, site)
-        except BaseException:
-            screenshot(x, 'failure.png')
-            raise
+        {'save_flow': case_save_flow, 'window': case_window}[CASE](x, site)
     finally:
         if site:
             site.stop()
