@@ -182,6 +182,16 @@ def xdo(x, *args):
                           check=True, stdout=subprocess.PIPE, text=True).stdout
 
 
+def drag(x, start, end, steps=10):
+    xdo(x, 'mousemove', '--sync', start[0], start[1])
+    time.sleep(0.15)
+    xdo(x, 'mousedown', 1)
+    for i in range(1, steps + 1):
+        xdo(x, 'mousemove', start[0] + (end[0] - start[0]) * i // steps, start[1] + (end[1] - start[1]) * i // steps)
+        time.sleep(0.03)
+    xdo(x, 'mouseup', 1)
+
+
 def click(x, point, button=1):
     xdo(x, 'mousemove', '--sync', point[0], point[1])
     time.sleep(0.15)
@@ -445,6 +455,14 @@ def case_window(x, site):
         wait_for('tab hosts to end', lambda: all(h.poll() is not None for h in shell.hosts), 30)
         shell.wait_tabs(1, 0)
         wait_for('home tab drawn', lambda: shell.numbers('tab 0'))
+
+        # Dragging the window's corner far inwards stops at the minimum size; dragging it out again
+        # gives the old size back.
+        wx, wy, ww, wh = shell.numbers('window')
+        drag(x, (wx + ww - 3, wy + wh - 3), (wx + 300, wy + 200))
+        wait_for('minimum size', lambda: shell.numbers('window')[2:] == [790, 550])
+        drag(x, (wx + 790 - 3, wy + 550 - 3), (wx + ww - 3, wy + wh - 3))
+        wait_for('size restored', lambda: shell.numbers('window')[2:] == [ww, wh])
 
         # Close prompt: Cancel keeps the shell and remembers the choice; OK ends it.
         th, b = skin_metrics()
