@@ -75,8 +75,8 @@ void Settings::SaveWindowPlacement(const WindowPlacement& placement, bool minimi
     if (!placement.maximised && !minimised) {
         file_.WriteInteger(kWindow, kLeft, placement.left);
         file_.WriteInteger(kWindow, kTop, placement.top);
-        file_.WriteInteger(kWindow, kWidth, placement.width);
         file_.WriteInteger(kWindow, kHeight, placement.height);
+        file_.WriteInteger(kWindow, kWidth, placement.width);
     }
     file_.WriteBool(kWindow, kState, placement.maximised);
 }

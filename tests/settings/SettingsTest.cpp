@@ -60,6 +60,8 @@ TEST(SettingsTest, SavingPlacementKeepsEdgesOfAMaximisedOrMinimisedWindow) {
     Settings s(dir / "x.ini");
     s.SaveWindowPlacement({10, 20, 1000, 700, false}, false);
     EXPECT_EQ(s.ReadWindowPlacement(1920, 1040), (WindowPlacement{10, 20, 1000, 700, false}));
+    // A new file gets the keys in the order they are written.
+    EXPECT_EQ(ReadFile(dir / "x.ini"), "[Window]\nLeft=10\nTop=20\nHeight=700\nWidth=1000\nState=0\n");
 
     s.SaveWindowPlacement({0, 0, 1920, 1040, true}, false);
     EXPECT_EQ(s.ReadWindowPlacement(1920, 1040), (WindowPlacement{10, 20, 1000, 700, true}));
