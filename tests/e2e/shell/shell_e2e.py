@@ -446,6 +446,12 @@ def case_window(x, site):
         screenshot(x, 'full-screen.png')
         click(x, shell.centre('tabbutton 3'))
         wait_for('normal mode', lambda: shell.tabs()[2] == 0 and shell.numbers('tabbutton 3') is None)
+        # F11 and Esc pressed in the main window toggle it too. (Keys over a tab host's page belong
+        # to that host's process.)
+        for key, state in (('F11', 1), ('F11', 0), ('Escape', 1), ('Escape', 0)):
+            xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
+            xdo(x, 'key', key)
+            wait_for('full screen %d after %s' % (state, key), lambda: shell.tabs()[2] == state)
 
         # Closing every tab brings the home page back, in a new tab; every host has ended.
         for left in (2, 1):
