@@ -80,6 +80,8 @@ struct TWBEmbedded::PendingCapture {
 
 void SetBrowserProcess(BrowserProcess process) { Process() = std::move(process); }
 
+WebKitWebContext* BrowserContext() { return ProcessContext(); }
+
 const std::vector<TWBEmbedded*>& TWBEmbedded::HostList() { return Hosts(); }
 
 TWBEmbedded* TWBEmbedded::Create(const std::string& param, bool canClose, bool inHostList) {

@@ -30,6 +30,10 @@ struct BrowserProcess {
 
 void SetBrowserProcess(BrowserProcess process);
 
+// The web context of this process's browser controls; other web views of the process (the ad
+// banner) share it rather than starting a second network process and cookie store.
+WebKitWebContext* BrowserContext();
+
 // The browser control of one tab: a web view in a scrolled window inside an unembedded GtkPlug,
 // which the shell embeds in the tab's GtkSocket. All controls of a process share one
 // ephemeral session, so each tab-host process has cookies of its own.

@@ -7,6 +7,8 @@
 #include "platform/XmlDocument.h"
 #include "profiles/AccountTransfer.h"
 #include "protocol/Messages.h"
+#include "resources/ResourceScheme.h"
+#include "resources/Resources.h"
 #include "shell/ShellDialogs.h"
 #include "shell/StatusBarLayout.h"
 #include "shell/TabBarLayout.h"
@@ -32,7 +34,8 @@ namespace xyf {
 namespace {
 
 constexpr int kToolBarHeight = 40;
-constexpr int kBannerWidth = 477;
+constexpr int kBannerWidth = Banner::kWidth;
+constexpr int kBannerTop = (kToolBarHeight - Banner::kHeight) / 2;
 // A host that does not answer WM_CLOSE at the end does not hold the shell up longer than this.
 constexpr std::chrono::milliseconds kCloseDeadline{1000};
 
@@ -164,7 +167,21 @@ void TfrmMain::BuildWidgets() {
     Client().signal_size_allocate().connect([this](Gtk::Allocation& a) { root_.size_allocate(a); }, true);
 
     toolBar_.set_size_request(-1, kToolBarHeight);
-    root_.pack_start(toolBar_, Gtk::PACK_SHRINK);
+    toolBarArea_.add(toolBar_);
+    toolBarArea_.signal_get_child_position().connect(
+        [this](Gtk::Widget*, Gdk::Rectangle& place) {
+            place = Gdk::Rectangle(bannerLeft_, kBannerTop, Banner::kWidth, Banner::kHeight);
+            return true;
+        },
+        false);
+    // The banner comes and goes with the toolbar (full screen).
+    toolBar_.signal_show().connect([this] {
+        if (adTop_) adTop_->Widget().show();
+    });
+    toolBar_.signal_hide().connect([this] {
+        if (adTop_) adTop_->Widget().hide();
+    });
+    root_.pack_start(toolBarArea_, Gtk::PACK_SHRINK);
     root_.pack_start(tabBar_, Gtk::PACK_SHRINK);
     panel2_.set_hexpand(true);
     panel2_.set_vexpand(true);
@@ -271,9 +288,22 @@ bool TfrmMain::on_draw(const Ctx& cr) {
         }
         // The home tab once the window is on screen: Panel2 is realized for its socket, and
         // starting the browser does not hold up the first frame.
-        Glib::signal_idle().connect_once([this] { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); });
+        Glib::signal_idle().connect_once([this] {
+            // The res scheme before the first page of the shell's web context.
+            RegisterResourceScheme(BrowserContext(), settings_.HomeSite());
+            OpenInProcessTab(settings_.HomeSite() + "?cid=1");
+            ShowBanner();
+        });
     }
     return r;
+}
+
+void TfrmMain::ShowBanner() {
+    adTop_ = std::make_unique<Banner>(BrowserContext());
+    adTop_->onOpenLink = [this](const std::string& address) { OpenInProcessTab(address); };
+    toolBarArea_.add_overlay(adTop_->Widget());
+    adTop_->Widget().set_visible(toolBar_.get_visible());
+    adTop_->Navigate(ResourceAddress(ExecutablePath(), kAdTopResource));
 }
 
 bool TfrmMain::on_window_state_event(GdkEventWindowState* e) {
@@ -447,6 +477,8 @@ void TfrmMain::Report() {
             if (tools_[i].OnMainBar && tools_[i].Kind > 0)
                 text += "button main " + std::to_string(i) + " " +
                         rect(toolBar_, tools_[i].Left, tools_[i].Top, tools_[i].Width, tools_[i].Height, ox, oy) + "\n";
+    if (adTop_ && adTop_->Widget().get_mapped())
+        text += "banner " + rect(adTop_->Widget(), 0, 0, Banner::kWidth, Banner::kHeight, ox, oy) + "\n";
     if (overflowWindow_.get_mapped() && overflowWindow_.get_window()) {
         int px = 0, py = 0;
         overflowWindow_.get_window()->get_origin(px, py);

@@ -5,6 +5,7 @@
 #include "platform/Bus.h"
 #include "profiles/ProfileStore.h"
 #include "settings/Settings.h"
+#include "shell/Banner.h"
 #include "shell/CloseFlow.h"
 #include "shell/FullScreenState.h"
 #include "shell/ProtocolTabs.h"
@@ -17,6 +18,7 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/menu.h>
+#include <gtkmm/overlay.h>
 #include <gtkmm/socket.h>
 #include <gtkmm/stack.h>
 
@@ -130,6 +132,8 @@ private:
 
     void BuildWidgets();
     void LayoutBars();
+    // ADTop at first show: the banner page compiled into the executable.
+    void ShowBanner();
     void TabsChanged();
     void SyncSockets();
     Gtk::Socket* SocketOf(int index);
@@ -171,7 +175,11 @@ private:
     MainSaveUi saveUi_;
 
     Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
+    // The banner floats over the toolbar at bannerLeft_: as a child of the bar it would add to
+    // the bar's minimum width and hold the window at its widest size.
+    Gtk::Overlay toolBarArea_;
     TEControl toolBar_;
+    std::unique_ptr<Banner> adTop_;
     TEControl tabBar_;
     Gtk::Stack panel2_;
     Gtk::Box blank_;

@@ -288,9 +288,15 @@ class Handler(BaseHTTPRequestHandler):
         self.send(200, text, "text/plain; charset=utf-8")
 
     def banner(self, sid, cookie, query):
-        script = ('document.write(\'<div style="width:475px;height:36px;line-height:36px;'
-                  'background:#2b5fa8;color:#fff;text-align:center;font-size:15px">'
-                  '星游坊 — 新服火爆开启，登录即送礼包！</div>\');\n')
+        # A 475 x 36 blue strip: the offer opens in a new window, "详情" at its right end in the
+        # same one (the banner turns both into tabs).
+        base = self.base()
+        script = ('document.write(\'<div style="position:relative;width:475px;height:36px;'
+                  'line-height:36px;background:#2b5fa8;font-size:15px">'
+                  '<a href="%s?ad=475x36" target="_blank" style="display:block;color:#fff;'
+                  'text-align:center;text-decoration:none">星游坊 — 新服火爆开启，登录即送礼包！</a>'
+                  '<a href="%sabout?ad=475x36" style="position:absolute;top:0;right:8px;'
+                  'color:#dfe9ff">详情</a></div>\');\n' % (base, base))
         self.send(200, script, "application/javascript; charset=utf-8")
 
     def catalogue(self, sid, cookie, query):

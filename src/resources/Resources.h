@@ -1,0 +1,40 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace xyf {
+
+// Pages compiled into the executable, shown through "res://" + executable path + "/" + name.
+
+// Name of the ad banner page.
+inline constexpr const char* kAdTopResource = "ad_top";
+// The script of the advertisement, under the home site.
+inline constexpr const char* kAdScriptName = "475x36.js";
+
+// "res://" + the executable's path + "/" + name. Characters a URI cannot carry as they are
+// (blanks, non-ASCII folder names) are percent-escaped.
+std::string ResourceAddress(const std::string& executablePath, const std::string& name);
+
+// The resource name a res URI path asks for: the path (percent-escaped as in a URI) must be this
+// executable's path followed by "/" and a single name. Names compare without case, as resource
+// names do; the answer is in lower case. Nothing when the path names another file or no name.
+std::optional<std::string> ResourceNameOf(const std::string& uriPath, const std::string& executablePath);
+
+// Text for a double-quoted HTML attribute value.
+std::string HtmlAttributeEscape(const std::string& text);
+
+// The banner page: the advertisement script is the home-site address followed by "475x36.js".
+std::string AdTopPage(const std::string& homeSite);
+
+// One request for a res URI path, answered.
+struct ResourceReply {
+    bool found = false;
+    std::string contentType;  // with its charset
+    std::string body;
+    std::string error;        // why nothing was found
+};
+
+ResourceReply ServeResource(const std::string& uriPath, const std::string& executablePath,
+                            const std::string& homeSite);
+
+}  // namespace xyf

@@ -1,0 +1,130 @@
+#include "resources/Resources.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+namespace xyf {
+namespace {
+
+constexpr const char* kExe = "/opt/xyf/xingyoufang";
+
+// The path part of a res address, as the scheme handler receives it.
+std::string PathOf(const std::string& address) {
+    const std::string scheme = "res://";
+    EXPECT_EQ(address.rfind(scheme, 0), 0u) << address;
+    return address.substr(scheme.size());
+}
+
+TEST(ResourceAddress, PlainPathAsItStands) {
+    EXPECT_EQ(ResourceAddress(kExe, "ad_top"), "res:///opt/xyf/xingyoufang/ad_top");
+}
+
+TEST(ResourceAddress, AnyProgramFolderLeadsBackToTheResource) {
+    const std::vector<std::string> exes = {
+        kExe,
+        "/home/user/my games/xingyoufang",
+        "/home/user/游戏/星游坊",
+        "/tmp/a%b#c?d/x.bin",
+    };
+    for (const std::string& exe : exes) {
+        const std::string address = ResourceAddress(exe, "ad_top");
+        EXPECT_EQ(address.find_first_of(" #?"), std::string::npos) << address;
+        for (unsigned char c : address) EXPECT_LT(c, 0x80) << address;
+        EXPECT_EQ(ResourceNameOf(PathOf(address), exe), "ad_top") << address;
+    }
+}
+
+TEST(ResourceNameOf, OnlyANameRightUnderThisExecutable) {
+    struct Case {
+        const char* path;
+        std::optional<std::string> name;
+    };
+    const std::vector<Case> cases = {
+        {"/opt/xyf/xingyoufang/ad_top", "ad_top"},
+        {"/opt/xyf/xingyoufang/AD_TOP", "ad_top"},
+        {"/opt/xyf/xingyoufang/form", "form"},
+        {"/opt/xyf/other/ad_top", std::nullopt},
+        {"/opt/xyf/xingyoufang2/ad_top", std::nullopt},
+        {"/opt/xyf/xingyoufan/ad_top", std::nullopt},
+        {"/opt/xyf/xingyoufang", std::nullopt},
+        {"/opt/xyf/xingyoufang/", std::nullopt},
+        {"/opt/xyf/xingyoufang/sub/ad_top", std::nullopt},
+        {"/opt/xyf/xingyoufang/../xingyoufang/ad_top", std::nullopt},
+        {"/opt/xyf/xingyoufang/a%2Fb", std::nullopt},
+        {"/opt/xyf/xingyoufang/ad%00top", std::nullopt},
+        {"/opt/xyf/xingyoufang/ad%zztop", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ResourceNameOf(c.path, kExe), c.name) << c.path;
+    EXPECT_EQ(ResourceNameOf("/ad_top", ""), std::nullopt);
+}
+
+TEST(ServeResource, BannerPageFoundOthersRefusedWithReason) {
+    const ResourceReply page = ServeResource("/opt/xyf/xingyoufang/ad_top", kExe, "http://site.example/");
+    ASSERT_TRUE(page.found) << page.error;
+    EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+    EXPECT_NE(page.body.find("http://site.example/475x36.js"), std::string::npos);
+
+    const ResourceReply unknown = ServeResource("/opt/xyf/xingyoufang/nothing", kExe, "http://site.example/");
+    EXPECT_FALSE(unknown.found);
+    EXPECT_TRUE(unknown.body.empty());
+    EXPECT_NE(unknown.error.find("nothing"), std::string::npos) << unknown.error;
+
+    const ResourceReply elsewhere = ServeResource("/usr/bin/other/ad_top", kExe, "http://site.example/");
+    EXPECT_FALSE(elsewhere.found);
+    EXPECT_TRUE(elsewhere.body.empty());
+    EXPECT_FALSE(elsewhere.error.empty());
+}
+
+// The page read back as a document: what a browser would build from it.
+struct ParsedPage {
+    pugi::xml_document doc;
+    std::vector<pugi::xml_node> scripts;
+
+    explicit ParsedPage(const std::string& text) {
+        const pugi::xml_parse_result r = doc.load_string(text.c_str(), pugi::parse_default | pugi::parse_doctype);
+        EXPECT_TRUE(r) << r.description() << "\n" << text;
+        for (const pugi::xpath_node& n : doc.select_nodes("//script")) scripts.push_back(n.node());
+    }
+};
+
+TEST(AdTopPage, LayoutAndTheAdvertisementScript) {
+    ParsedPage page(AdTopPage("http://site.example/"));
+    const std::string style = page.doc.select_node("//style").node().child_value();
+    EXPECT_NE(style.find("background: #c3c3c3"), std::string::npos) << style;
+    EXPECT_NE(style.find("margin: 1px 0 0 1px"), std::string::npos) << style;  // top, right, bottom, left
+    EXPECT_NE(style.find("overflow: hidden"), std::string::npos) << style;
+
+    const pugi::xml_node table = page.doc.select_node("//body/table").node();
+    ASSERT_TRUE(table);
+    EXPECT_STREQ(table.attribute("width").value(), "100%");
+    EXPECT_STREQ(table.attribute("height").value(), "100");
+    EXPECT_STREQ(table.attribute("bgcolor").value(), "#ffffff");
+
+    ASSERT_EQ(page.scripts.size(), 1u);
+    EXPECT_STREQ(page.scripts[0].attribute("src").value(), "http://site.example/475x36.js");
+    // In the table's cell, at its top: the ad shows in the strip the banner has.
+    EXPECT_STREQ(page.scripts[0].parent().name(), "td");
+    EXPECT_STREQ(page.scripts[0].parent().attribute("valign").value(), "top");
+}
+
+TEST(AdTopPage, HomeSiteTextNeverBecomesMarkup) {
+    const std::vector<std::string> sites = {
+        "http://x.example/\"></script><script src=\"http://evil.example/e.js\"></script><a href=\"/",
+        "http://x.example/'onload='alert(1)'/",
+        "http://x.example/?a=1&b=<2>/",
+    };
+    for (const std::string& site : sites) {
+        ParsedPage page(AdTopPage(site));
+        ASSERT_EQ(page.scripts.size(), 1u) << site;
+        EXPECT_EQ(page.scripts[0].attribute("src").value(), site + "475x36.js");
+        EXPECT_EQ(page.doc.select_nodes("//a").size(), 0u) << site;
+        EXPECT_FALSE(page.scripts[0].attribute("onload")) << site;
+    }
+}
+
+}  // namespace
+}  // namespace xyf
