@@ -55,6 +55,33 @@ MouseButton ButtonOf(int button) {
     return MouseButton::kOther;
 }
 
+int ActiveProgress(const ShellProtocol& shell) {
+    const int active = shell.ActiveIndex();
+    return active >= 0 && active < static_cast<int>(shell.Tabs().size()) ? shell.Tabs()[active].progress : 0;
+}
+
+// The items of an open menu and of its open submenus, in screen coordinates: caption, check
+// state (-1 for a plain item) and rectangle.
+std::string MenuReport(Gtk::Menu& menu) {
+    std::string text;
+    if (!menu.get_mapped()) return text;
+    for (Gtk::Widget* w : menu.get_children()) {
+        auto* item = dynamic_cast<Gtk::MenuItem*>(w);
+        Gtk::Widget* top = item ? item->get_toplevel() : nullptr;
+        if (!top || !top->get_window()) continue;
+        int ox = 0, oy = 0, tx = 0, ty = 0;
+        top->get_window()->get_origin(ox, oy);
+        item->translate_coordinates(*top, 0, 0, tx, ty);
+        auto* check = dynamic_cast<Gtk::CheckMenuItem*>(item);
+        text += "menu " + item->get_label() + " " + std::to_string(check ? int(check->get_active()) : -1) + " " +
+                std::to_string(ox + tx) + " " + std::to_string(oy + ty) + " " +
+                std::to_string(item->get_allocated_width()) + " " + std::to_string(item->get_allocated_height()) +
+                "\n";
+        if (Gtk::Menu* sub = item->get_submenu()) text += MenuReport(*sub);
+    }
+    return text;
+}
+
 }  // namespace
 
 // ---- prompts ----------------------------------------------------------------------------------
@@ -164,7 +191,18 @@ void TfrmMain::BuildWidgets() {
 
     // The client Fixed places children at their minimum size; the bars and Panel2 fill it.
     Client().put(root_, 0, 0);
-    Client().signal_size_allocate().connect([this](Gtk::Allocation& a) { root_.size_allocate(a); }, true);
+    // Panel2's size counts once root_ has its real allocation, and only when it changed: on the
+    // way every relayout passes through the Fixed's minimum size, which is no resize of Panel2
+    // (and would show a tab hidden with an empty protection text again).
+    Client().signal_size_allocate().connect(
+        [this, last = std::make_shared<std::pair<int, int>>(-1, -1)](Gtk::Allocation& a) {
+            root_.size_allocate(a);
+            const std::pair<int, int> size{panel2_.get_allocated_width(), panel2_.get_allocated_height()};
+            if (size == *last) return;
+            *last = size;
+            flow_.PanelResized();
+        },
+        true);
 
     toolBar_.set_size_request(-1, kToolBarHeight);
     toolBarArea_.add(toolBar_);
@@ -238,7 +276,6 @@ void TfrmMain::BuildWidgets() {
         false);
 
     statusBar_.OnDrawControl = [this](TEControl&, const Ctx& cr) { DrawStatusBar(cr); };
-    panel2_.signal_size_allocate().connect([this](Gtk::Allocation&) { flow_.PanelResized(); }, true);
 
     LayoutBars();
 }
@@ -390,6 +427,7 @@ void TfrmMain::HideHost(int index) {
     if (!s) return;
     if (panel2_.get_visible_child() == s) panel2_.set_visible_child(blank_);
     s->hide();
+    QueueReport();
 }
 
 void TfrmMain::PlaceHost(int index, bool show) {
@@ -401,6 +439,7 @@ void TfrmMain::PlaceHost(int index, bool show) {
     }
     s->show();
     panel2_.set_visible_child(*s);
+    QueueReport();
 }
 
 void TfrmMain::ShowTabState(int index) {
@@ -491,6 +530,27 @@ void TfrmMain::Report() {
     if (panel2_.get_mapped())
         text += "panel " + rect(panel2_, 0, 0, panel2_.get_allocated_width(), panel2_.get_allocated_height(), ox, oy) +
                 "\n";
+    // The tab whose host window Panel2 shows; -1 for none.
+    int shown = -1;
+    for (int i = 0; i < TabCount(); ++i) {
+        Gtk::Socket* socket = SocketOf(i);
+        if (socket && socket->get_visible() && panel2_.get_visible_child() == socket) shown = i;
+    }
+    text += "shown " + std::to_string(shown) + "\n";
+    if (statusBar_.get_mapped()) {
+        const Skin& s = TheSkin();
+        const int W = statusBar_.get_allocated_width(), H = statusBar_.get_allocated_height();
+        const int progress = ActiveProgress(shell_);
+        StatusBarPaint p = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), progress);
+        text += "statusbar progress " + std::to_string(progress) + " " + rect(statusBar_, 0, 0, W, H, ox, oy) + "\n";
+        if (p.track) {
+            const PixelRect &l = p.track->leftCap.dest, &r = p.track->rightCap.dest, &f = p.track->fill.dest;
+            text += "track " + rect(statusBar_, l.left, l.top, r.right - l.left, l.Height(), ox, oy) + "\n";
+            text += "fill " + rect(statusBar_, f.left, f.top, f.Width(), f.Height(), ox, oy) + "\n";
+        }
+        text += "statustext " + statusText_ + "\n";
+    }
+    if (menu_) text += MenuReport(*menu_);
     for (const TabPaint& t : tabPaint_.tabs)
         text += "tab " + std::to_string(t.index) + " " +
                 rect(tabBar_, t.bounds.left, t.bounds.top, t.bounds.Width(), t.bounds.Height(), ox, oy) + "\n";
@@ -542,9 +602,7 @@ void TfrmMain::DrawTabBar(const Ctx& cr) {
 void TfrmMain::DrawStatusBar(const Ctx& cr) {
     const Skin& s = TheSkin();
     const int W = statusBar_.get_allocated_width(), H = statusBar_.get_allocated_height();
-    const int active = shell_.ActiveIndex();
-    const int progress = active >= 0 && active < TabCount() ? shell_.Tabs()[active].progress : 0;
-    StatusBarPaint p = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), progress);
+    StatusBarPaint p = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), ActiveProgress(shell_));
     Copy(cr, s[kBgStatusbar], p.background, false);
     DrawSkinText(cr, s.Font(), s.settings.font.colour, statusText_, ToSkin(p.text), 0);
     if (p.track) {
@@ -555,6 +613,7 @@ void TfrmMain::DrawStatusBar(const Ctx& cr) {
         minimised_ ? WindowShowState::kMinimized : (maximised_ || IsFullScreen() ? WindowShowState::kMaximized
                                                                                  : WindowShowState::kNormal);
     Copy(cr, s[kBgStatusbar], WindowCorner(RectAt(0, 0, W, H), SizeOf(s[kBgStatusbar]), state), true);
+    QueueReport();
 }
 
 // ---- toolbar ----------------------------------------------------------------------------------
@@ -644,6 +703,12 @@ Gtk::MenuItem* Item(Gtk::Menu& menu, const std::string& caption, std::function<v
     return item;
 }
 
+// End-to-end reports follow a menu as it opens and closes.
+void ReportWhenShown(Gtk::Menu& menu, const std::function<void()>& report) {
+    menu.signal_map().connect(report);
+    menu.signal_unmap().connect(report);
+}
+
 Gtk::CheckMenuItem* Check(Gtk::Menu& menu, const std::string& caption, bool checked, std::function<void()> action) {
     auto* item = Gtk::manage(new Gtk::CheckMenuItem(caption));
     item->set_active(checked);  // before the handler: setting it activates the item
@@ -668,6 +733,8 @@ void TfrmMain::ShowTabMenu() {
     m.append(*refresh);
     Item(m, "复制并新开", [this] { shell_.Duplicate(flow_.RememberedIndex()); });
     Check(m, "保护标签", flow_.Protected(index), [this] { flow_.Protect(flow_.RememberedIndex()); });
+    ReportWhenShown(*sub, [this] { QueueReport(); });
+    ReportWhenShown(m, [this] { QueueReport(); });
     m.show_all();
     if (!m.get_attach_widget()) m.attach_to_widget(*this);
     m.popup_at_pointer(nullptr);
@@ -679,6 +746,7 @@ void TfrmMain::ShowRefreshMenu(TEControl& bar, int x, int y) {
     Item(m, "全部刷新", [this] { flow_.RefreshAll(); });
     Item(m, "设置刷新频率", [this] { flow_.AskAndSetActiveRefreshInterval(); });
     Check(m, "启用自动刷新", flow_.ActiveAutoRefreshChecked(), [this] { flow_.ToggleActiveAutoRefresh(); });
+    ReportWhenShown(m, [this] { QueueReport(); });
     PopupAt(m, bar, x, y);
 }
 
