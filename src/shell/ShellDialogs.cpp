@@ -86,7 +86,8 @@ SavePromptAnswer TForm1::Run(Gtk::Window* owner) {
     return a;
 }
 
-TfrmPass::TfrmPass() : TSkinForm(true, 260, 80) {
+// Tall enough that the edit box stays clear of the separator over the dialog buttons.
+TfrmPass::TfrmPass() : TSkinForm(true, 260, 96) {
     set_title(kProtectPasswordCaption);
     Edit1.set_visibility(false);
     Edit1.set_invisible_char('*');
@@ -105,7 +106,7 @@ std::optional<std::string> TfrmPass::Run(Gtk::Window* owner) {
     return std::string(Edit1.get_text());
 }
 
-TfrmSetRefresh::TfrmSetRefresh(const std::string& proposed) : TSkinForm(true, 260, 130) {
+TfrmSetRefresh::TfrmSetRefresh(const std::string& proposed) : TSkinForm(true, 260, 150) {
     set_title("设置刷新频率(秒)");
     Label1.set_text("页面刷新间隔");
     Label2.set_text("秒");
@@ -114,7 +115,12 @@ TfrmSetRefresh::TfrmSetRefresh(const std::string& proposed) : TSkinForm(true, 26
     Note3.set_text("推荐设置大于20秒");
     Edit1.set_text(proposed);
     Edit1.set_width_chars(8);
-    // The edit box 3 pixels right of its label, "秒" 3 pixels right of the edit box.
+    for (Gtk::Widget* w : {static_cast<Gtk::Widget*>(&Label1), static_cast<Gtk::Widget*>(&Label2),
+                           static_cast<Gtk::Widget*>(&Edit1), static_cast<Gtk::Widget*>(&Note1),
+                           static_cast<Gtk::Widget*>(&Note2), static_cast<Gtk::Widget*>(&Note3)})
+        w->show();
+    // The edit box 3 pixels right of its label, "秒" 3 pixels right of the edit box (a hidden
+    // widget measures 0 wide, so they are shown first).
     int labelWidth = 0, natural = 0;
     Label1.get_preferred_width(labelWidth, natural);
     int editWidth = 0;
@@ -122,14 +128,10 @@ TfrmSetRefresh::TfrmSetRefresh(const std::string& proposed) : TSkinForm(true, 26
     Client().put(Label1, 16, 18);
     Client().put(Edit1, 16 + labelWidth + 3, 12);
     Client().put(Label2, 16 + labelWidth + 3 + editWidth + 3, 18);
-    Client().put(Note1, 16, 48);
-    Client().put(Note2, 16, 66);
-    Client().put(Note3, 16, 84);
+    Client().put(Note1, 16, 52);
+    Client().put(Note2, 16, 70);
+    Client().put(Note3, 16, 88);
     for (Gtk::Label* n : {&Note1, &Note2, &Note3}) n->override_color(Gdk::RGBA("red"));
-    for (Gtk::Widget* w : {static_cast<Gtk::Widget*>(&Label1), static_cast<Gtk::Widget*>(&Label2),
-                           static_cast<Gtk::Widget*>(&Edit1), static_cast<Gtk::Widget*>(&Note1),
-                           static_cast<Gtk::Widget*>(&Note2), static_cast<Gtk::Widget*>(&Note3)})
-        w->show();
     EnterIsOk(*this, Edit1);
     SetShowSeparator(true);
     AddDialogButtons(1);
