@@ -88,11 +88,15 @@ class Shell:
         with open(games, 'wb') as f:
             f.write(site.get('games.xml'))
         subprocess.run([self.exe, 'Encrypt', games], check=True)
+        self.prepare()
         self.report, self.lines, self.hosts = {}, [], []
         self.proc = subprocess.Popen([self.exe], env=self.env, stdout=subprocess.PIPE, text=True)
         self.container = self.proc.stdout.readline().strip()
         assert self.container.isdigit(), self.container
         threading.Thread(target=self._read, daemon=True).start()
+
+    def prepare(self):
+        """Further files in the program's folder before the shell starts (subclasses)."""
 
     def _read(self):
         block = {}

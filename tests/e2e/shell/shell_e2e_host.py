@@ -1,0 +1,333 @@
+#!/usr/bin/env python3
+"""The tab hosts' browser control end to end through the real shell: registration replies of
+every shape, capture in frames and scripted logins, auto-fill with a check field, pages that
+open new windows and a web process that dies under its tab.
+
+usage: shell_e2e_host.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
+
+CASE is "capture" (a fresh profile, logins typed by hand) or "fill" (a profile with saved
+accounts from the start). Builds on the helpers of shell_e2e.py (same arguments); assertions are
+on what the demo site saw, on the profile file and on the shell's windows. Screenshots are left
+in OUTPUT_FOLDER.
+"""
+
+import json
+import os
+import signal
+import subprocess
+import sys
+import time
+import urllib.parse
+import urllib.request
+from xml.sax.saxutils import quoteattr
+
+from shell_e2e import (CASE, GAME, OUT, DemoSite, Shell, Xvfb, answer_save_prompt, click, find_window, log_in,
+                       screenshot, wait_for, xdo)
+
+PROMPT = '保存帐号'
+FRAME_GAME, SCRIPT_GAME = '演示游戏\\江湖霸业\\', '演示游戏\\星际远征\\'
+REGISTER_GAME, CHECK_GAME, POPUP_GAME = '演示游戏\\梦幻牧场\\', '演示游戏\\三国烽火\\', '演示游戏\\海岛探险\\'
+
+# Where the demo pages draw their fields, in Panel2 (the demo site's own fixed layout). The plain
+# game's fields are shell_e2e's; the others have no search box above their form.
+FIELDS = {
+    'plain': [(223, 307), (223, 345)],
+    'script': [(224, 263), (224, 301)],
+    'register': [(224, 263), (224, 301), (224, 339)],
+    'check': [(224, 263), (224, 301), (224, 339)],
+    'frame': [(233, 322), (233, 360)],  # inside the cross-origin frame
+}
+# Left of the buttons' white captions.
+BUTTONS = {'plain': (36, 384), 'script': (36, 340), 'register': (36, 378), 'check': (36, 378), 'frame': (45, 399)}
+POPUP_LINK = (90, 253)  # "在新窗口打开登录页"
+SITE_BLUE = (58, 123, 213)  # the demo site's buttons
+
+
+# ---- what the environment shows -------------------------------------------------------------------
+
+def pixel(x, point):
+    data = subprocess.run(['import', '-window', 'root', '-crop', '1x1+%d+%d' % point, '-depth', '8', 'rgb:-'],
+                          env=dict(os.environ, DISPLAY=x.display), check=True, stdout=subprocess.PIPE).stdout
+    return tuple(data[:3])
+
+
+def wait_drawn(x, shell, game, timeout=30):
+    """Waits until the page's login button is on screen where the layout puts it."""
+    point = shell.panel_point(*BUTTONS[game])
+    wait_for('%s login button at %s' % (game, point),
+             lambda: all(abs(a - b) <= 24 for a, b in zip(pixel(x, point), SITE_BLUE)), timeout)
+
+
+def prompt_shown(x):
+    r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^%s$' % PROMPT],
+                       env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.PIPE, text=True)
+    return bool(r.stdout.split())
+
+
+def assert_no_prompt(x, settle=1.5):
+    """No save prompt comes up within the time a capture takes (it is sent before the page
+    unloads, so it would show while the next page loads)."""
+    deadline = time.time() + settle
+    while time.time() < deadline:
+        assert not prompt_shown(x), 'a save prompt came up'
+        time.sleep(0.1)
+
+
+def hits(site, path):
+    return int(site.get('api/hits?path=' + urllib.parse.quote(path, safe='')))
+
+
+def sessions(site):
+    return json.loads(site.get('api/sessions'))
+
+
+def reset(site):
+    urllib.request.urlopen(urllib.request.Request(site.base + 'api/reset', data=b'', method='POST'), timeout=10)
+
+
+def logged_in(site, game, user):
+    return any(l[:2] == [game, user] for l in site.logins())
+
+
+def type_at(x, shell, point, text):
+    click(x, shell.panel_point(*point))
+    xdo(x, 'type', '--delay', 20, text)
+
+
+def fill_form(x, shell, game, *values):
+    for point, value in zip(FIELDS[game], values):
+        type_at(x, shell, point, value)
+
+
+def web_processes(host_pid):
+    """The WebKit web processes whose parent is this tab host, from /proc's parent links."""
+    found = []
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry) as f:
+                stat = f.read()
+            exe = os.path.basename(os.readlink('/proc/%s/exe' % entry))
+        except OSError:
+            continue
+        # The name in parentheses may hold blanks; the parent id is the second field after it.
+        ppid = int(stat[stat.rindex(')') + 2:].split()[1])
+        if ppid == host_pid and exe == 'WebKitWebProcess':
+            found.append(int(entry))
+    return found
+
+
+class Program(Shell):
+    """The shell, optionally with a default profile in its folder before it starts."""
+
+    def __init__(self, x, site, folder, accounts=()):
+        self.saved = accounts
+        super().__init__(x, site, folder, (0, 0, 800, 600))
+
+    def prepare(self):
+        if not self.saved:
+            return
+        items = ''.join('<item caption=%s location=%s user=%s%s/>' % (
+            quoteattr(a['caption']), quoteattr(a['location']), quoteattr(a['user']),
+            ' pass=%s' % quoteattr(a['pass']) if 'pass' in a else '') for a in self.saved)
+        path = os.path.join(self.folder, 'defaultuser.dat')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?><folder><folder>%s</folder>'
+                    '<folder><folder/><folder/></folder></folder>' % items)
+        subprocess.run([self.exe, 'Encrypt', path], check=True)
+
+    def open(self, location, user=None):
+        """A tab host as the side bar starts one; waits for its tab to be the active one."""
+        count = self.tabs()[0]
+        host = self.launch(location, user)
+        self.wait_tabs(count + 1, count)
+        return host
+
+    def stored(self, user):
+        return [a for a in self.accounts() if a.get('user') == user]
+
+
+# ---- cases ------------------------------------------------------------------------------------------
+
+def case_capture(x, site):
+    shell = Program(x, site, os.path.join(OUT, 'prog-capture'))
+    try:
+        shell.wait_tabs(1, 0)
+
+        # Logins that the page submits in a cross-origin frame and by script: the prompt comes up
+        # with the page's title, and OK stores the account under it.
+        for location, game, user, password, title in [
+                (FRAME_GAME, 'frame', 'frameuser', 'framepw', '江湖霸业 - 框架登录'),
+                (SCRIPT_GAME, 'script', 'scripted', 'jspw', '星际远征 - 脚本登录')]:
+            shell.open(location)
+            wait_drawn(x, shell, game)
+            fill_form(x, shell, game, user, password)
+            click(x, shell.panel_point(*BUTTONS[game]))
+            find_window(x, PROMPT)
+            screenshot(x, 'capture-%s.png' % game)
+            answer_save_prompt(x)
+            wait_for('%s account stored' % game, lambda: shell.stored(user))
+            assert shell.stored(user) == [{'caption': title, 'location': location, 'user': user, 'pass': password}], \
+                shell.stored(user)
+            wait_for('%s login at the site' % game, lambda: logged_in(site, game, user))
+
+        # A registration form with a repeated password is no login: the site signs the user up,
+        # nothing is offered for saving.
+        shell.open(REGISTER_GAME)
+        wait_drawn(x, shell, 'register')
+        fill_form(x, shell, 'register', 'newbie', 'regpw', 'regpw')
+        xdo(x, 'key', 'Return')
+        wait_for('sign-up at the site', lambda: logged_in(site, 'register', 'newbie'))
+        wait_for('the page after the sign-up', lambda: hits(site, '/games/register/') == 2)
+        assert_no_prompt(x)
+        screenshot(x, 'capture-register.png')
+        assert not shell.stored('newbie')
+
+        # One automatic capture per tab: the second login in the same tab is not offered.
+        plain = shell.open(GAME)
+        wait_drawn(x, shell, 'plain')
+        log_in(x, shell, 'first', 'pw-first')
+        find_window(x, PROMPT)
+        answer_save_prompt(x)
+        wait_for('first account stored', lambda: shell.stored('first'))
+        wait_for('the page after the first login', lambda: hits(site, '/games/plain/') == 2)
+        wait_drawn(x, shell, 'plain')
+        log_in(x, shell, 'second', 'pw-second')
+        wait_for('second login at the site', lambda: logged_in(site, 'plain', 'second'))
+        assert_no_prompt(x)
+        screenshot(x, 'capture-second-login.png')
+        assert not shell.stored('second') and len(shell.accounts()) == 3, shell.accounts()
+
+        # The web process of that tab dies: the tab, its host process and the shell stay, and the
+        # toolbar's refresh brings the page back in a new web process.
+        [web] = wait_for('the tab host\'s web process', lambda: web_processes(plain.pid))
+        tabs = shell.tabs()
+        os.kill(web, signal.SIGKILL)
+        wait_for('the web process to end', lambda: web not in web_processes(plain.pid))
+        time.sleep(1.0)  # what the host and the shell make of it
+        screenshot(x, 'crash.png')
+        assert plain.poll() is None, 'the tab host ended with its web process'
+        assert shell.proc.poll() is None, 'the shell ended'
+        assert shell.tabs() == tabs, (shell.tabs(), tabs)
+        before = hits(site, '/games/plain/')
+        bx, by, bw, bh = shell.numbers('button main 5')[-4:]
+        click(x, (bx + 12, by + bh // 2))
+        wait_for('the page reloaded', lambda: hits(site, '/games/plain/') > before)
+        wait_for('a new web process', lambda: web_processes(plain.pid))
+        wait_drawn(x, shell, 'plain')
+        screenshot(x, 'crash-reloaded.png')
+    finally:
+        shell.stop()
+
+
+def case_fill(x, site):
+    # A saved account with a password, one without, one of the check-field game, and one for a
+    # location that is an address (no catalogue game).
+    direct = site.base + 'games/plain/'
+    accounts = [
+        {'caption': '仙侠奇缘 alice', 'location': GAME, 'user': 'alice', 'pass': 'secret'},
+        {'caption': '仙侠奇缘 bob', 'location': GAME, 'user': 'bob'},
+        {'caption': '三国烽火 alice', 'location': CHECK_GAME, 'user': 'alice', 'pass': 'secret'},
+        {'caption': '直接地址 alice', 'location': direct, 'user': 'alice', 'pass': 'secret'},
+    ]
+    shell = Program(x, site, os.path.join(OUT, 'prog-fill'), accounts)
+    try:
+        shell.wait_tabs(1, 0)
+
+        # Four lines (saved, with a password): filled in and submitted by itself; the account is
+        # known already, so nothing is offered.
+        shell.open(GAME, 'alice')
+        wait_for('automatic login', lambda: logged_in(site, 'plain', 'alice'))
+        wait_drawn(x, shell, 'plain')
+        assert_no_prompt(x)
+        screenshot(x, 'fill-four-lines.png')
+
+        # Three lines (a user that is not saved, or saved without a password): no fill, capture
+        # armed, so a login by hand is offered. One line (no catalogue game behind the location):
+        # the address only, neither fill nor capture, though a saved account matches it.
+        for location, user, game, typed, armed in [
+                (GAME, 'bob', 'plain', 'qian', True),
+                (GAME, 'nobody', 'plain', 'zhao', True),
+                (direct, 'alice', 'plain', 'sun', False)]:
+            page, logins = hits(site, '/games/plain/'), len(site.logins())
+            shell.open(location, user)
+            wait_for('the page', lambda: hits(site, '/games/plain/') > page)
+            wait_drawn(x, shell, game)
+            time.sleep(1.0)  # three auto-fill periods
+            assert len(site.logins()) == logins, site.logins()
+            log_in(x, shell, typed, 'pw-' + typed)
+            if armed:
+                find_window(x, PROMPT)
+                screenshot(x, 'fill-%s.png' % user)
+                answer_save_prompt(x)
+                wait_for('account stored', lambda: shell.stored(typed))
+            else:
+                wait_for('login by hand', lambda: logged_in(site, game, typed))
+                assert_no_prompt(x)
+                screenshot(x, 'fill-one-line.png')
+                assert not shell.stored(typed)
+            assert len(site.logins()) == logins + 1, site.logins()
+        assert [a for a in shell.accounts() if a['user'] == 'alice' and a['location'] == direct][0]['pass'] == 'secret'
+
+        # A game with a check field: the account is filled in, the check field gets the focus and
+        # nothing is submitted; the code typed next (no click) and Enter log the account in.
+        shell.open(CHECK_GAME, 'alice')
+        wait_drawn(x, shell, 'check')
+        time.sleep(1.5)
+        screenshot(x, 'fill-check.png')
+        assert not any(l[0] == 'check' for l in site.logins()), site.logins()
+        xdo(x, 'mousemove', '--sync', *shell.panel_point(600, 400))
+        xdo(x, 'type', '--delay', 40, '8888')
+        xdo(x, 'key', 'Return')
+        wait_for('login with the check code', lambda: logged_in(site, 'check', 'alice'))
+        assert_no_prompt(x)
+
+        # A page that opens a new window: the window is a further tab of the same process and
+        # session; its control registered with an empty launch text, so it captures nothing.
+        # Closing that tab leaves the process and the first tab; closing the first ends both.
+        reset(site)
+        popup = shell.open(POPUP_GAME)
+        wait_for('the popup page', lambda: hits(site, '/games/popup/') == 1)
+        time.sleep(1.5)
+        [first] = sessions(site)['sessions']
+        count = shell.tabs()[0]
+        click(x, shell.panel_point(*POPUP_LINK))
+        shell.wait_tabs(count + 1, count)
+        wait_for('the new window\'s page', lambda: hits(site, '/games/plain/') == 1)
+        wait_drawn(x, shell, 'plain')
+        screenshot(x, 'popup-tab.png')
+        log_in(x, shell, 'popper', 'pw-pop')
+        wait_for('login in the new window', lambda: logged_in(site, 'plain', 'popper'))
+        assert [l[2] for l in site.logins()] == [first['sid']], (site.logins(), first)
+        assert_no_prompt(x)
+        click(x, shell.centre('tabbutton 0'))
+        shell.wait_tabs(count)
+        time.sleep(1.0)
+        assert popup.poll() is None, 'closing the new window ended its process'
+        shell.wait_tabs(count, count - 1)
+        click(x, shell.centre('tabbutton 0'))
+        shell.wait_tabs(count - 1)
+        wait_for('the popup host to end', lambda: popup.poll() is not None)
+        assert popup.returncode == 0, popup.returncode
+        screenshot(x, 'popup-closed.png')
+    finally:
+        shell.stop()
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    x = Xvfb()
+    site = None
+    try:
+        site = DemoSite()
+        {'capture': case_capture, 'fill': case_fill}[CASE](x, site)
+    finally:
+        if site:
+            site.stop()
+        x.stop()
+    print('ok')
+
+
+if __name__ == '__main__':
+    main()
