@@ -107,6 +107,9 @@ TWBEmbedded::TWBEmbedded(bool canClose, WebKitWebView* related) : canClose_(canC
     gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(view_));
     gtk_container_add(GTK_CONTAINER(plug_), scrolled_);
     gtk_widget_show_all(scrolled_);
+    // The page is the plug's focus widget from the start: once the shell's socket takes the
+    // focus, keys reach the field the page has focused (a check field after auto-fill).
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
     SetDownloadOptions(downloadOptions_);
     SetUserInterfaceOptions(uiOptions_);
     // Unembedded and unmapped until the shell's socket takes it: no stray toplevel window.
