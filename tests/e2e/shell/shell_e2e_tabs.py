@@ -326,6 +326,7 @@ def case_refresh(x, site):
         close_menu(x, shell)
         time.sleep(max(0.0, start + fired + 24 - time.time()))
         assert hits(site, page) == 3, 'reloaded after auto-refresh was switched off'
+        assert hits(site, '/?cid=1') == 2, 'the home tab reloaded by itself'
     finally:
         shell.stop()
 
@@ -374,6 +375,16 @@ def case_progress(x, site):
         wait_for('load complete', lambda: shell.progress() == 0 and shell.rect('track') is None, 20)
         time.sleep(0.5)
         assert Shot(x, 'progress-done.png').region(track) == idle.region(track), 'track left after loading'
+
+        # A page that never completes: once its document has come in (past the 10 per cent of
+        # a load's start), the toolbar's Stop ends the load, and the track goes.
+        shell.launch(site.base + 'slow')
+        shell.wait_tabs(3, 2)
+        wait_for('page under way', lambda: (shell.progress() or 0) > 20 and shell.rect('track'), 30)
+        click(x, shell.centre('button main 4'))
+        wait_for('load stopped', lambda: shell.progress() == 0 and shell.rect('track') is None, 20)
+        time.sleep(0.5)
+        assert Shot(x).region(track) == idle.region(track), 'track left after Stop'
     finally:
         shell.stop()
 
