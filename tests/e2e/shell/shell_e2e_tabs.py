@@ -187,8 +187,12 @@ def tab_menu(x, shell, index):
 
 
 def refresh_menu(x, shell):
-    """The drop-down part (right 12 pixels) of the toolbar's refresh button."""
+    """The drop-down part (right 12 pixels) of the toolbar's refresh button. The pointer comes
+    from elsewhere: a menu takes the release of the press that opened it, and the bar counts a
+    second press on the same item without the pointer leaving it as releasing that item."""
     bx, by, bw, bh = shell.rect('button main 5')
+    xdo(x, 'mousemove', '--sync', *shell.panel_point(20, 20))
+    time.sleep(0.2)
     click(x, (bx + bw - 5, by + bh // 2))
     menu_item(shell, '启用自动刷新')
 
@@ -284,6 +288,14 @@ def case_refresh(x, site):
         assert menu_item(shell, '启用自动刷新')[0] == 0
         click_menu(x, shell, '全部刷新')
         wait_for('every tab reloaded', lambda: hits(site, page) == 2 and hits(site, '/?cid=1') == 2)
+
+        # Cancel in the interval dialog changes nothing (an interval would switch it on).
+        refresh_menu(x, shell)
+        click_menu(x, shell, '设置刷新频率')
+        answer(x, REFRESH_CAPTION, '30', 1)
+        refresh_menu(x, shell)
+        assert menu_item(shell, '启用自动刷新')[0] == 0, 'Cancel switched auto-refresh on'
+        close_menu(x, shell)
 
         # An interval below the minimum becomes 20 seconds and switches auto-refresh on.
         refresh_menu(x, shell)
