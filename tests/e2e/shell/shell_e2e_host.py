@@ -41,21 +41,38 @@ FIELDS = {
 BUTTONS = {'plain': (36, 384), 'script': (36, 340), 'register': (36, 378), 'check': (36, 378), 'frame': (45, 399)}
 POPUP_LINK = (90, 253)  # "在新窗口打开登录页"
 SITE_BLUE = (58, 123, 213)  # the demo site's buttons
+# The document each game's tab loads last (the frame game's login sits in its inner page).
+PAGES = {'plain': '/games/plain/', 'script': '/games/script/', 'register': '/games/register/',
+         'check': '/games/check/', 'frame': '/games/frame/inner', 'popup': '/games/popup/'}
 
 
 # ---- what the environment shows -------------------------------------------------------------------
 
-def pixel(x, point):
-    data = subprocess.run(['import', '-window', 'root', '-crop', '1x1+%d+%d' % point, '-depth', '8', 'rgb:-'],
-                          env=dict(os.environ, DISPLAY=x.display), check=True, stdout=subprocess.PIPE).stdout
-    return tuple(data[:3])
+def grab(x, rect):
+    """The screen's pixels in (x, y, w, h) as RGB bytes."""
+    return subprocess.run(['import', '-window', 'root', '-crop', '%dx%d+%d+%d' % (rect[2], rect[3], rect[0], rect[1]),
+                           '-depth', '8', 'rgb:-'], env=dict(os.environ, DISPLAY=x.display), check=True,
+                          stdout=subprocess.PIPE).stdout
 
 
-def wait_drawn(x, shell, game, timeout=30):
-    """Waits until the page's login button is on screen where the layout puts it."""
-    point = shell.panel_point(*BUTTONS[game])
-    wait_for('%s login button at %s' % (game, point),
-             lambda: all(abs(a - b) <= 24 for a, b in zip(pixel(x, point), SITE_BLUE)), timeout)
+def wait_page(x, shell, site, game, served_before, timeout=30):
+    """Waits until this game's page was served once more than served_before times and Panel2
+    shows it: the login button drawn where the layout puts it, and the panel still for half a
+    second. Until the new page paints, the panel may go on showing the page it showed before,
+    which can be the same game's."""
+    wait_for('%s page served' % game, lambda: hits(site, PAGES[game]) > served_before, timeout)
+    # Above the forms, where no caret blinks.
+    px, py, pw, ph = shell.numbers('panel')
+    area = (px, py, pw, min(ph, 200))
+    button = shell.panel_point(*BUTTONS[game]) if game in BUTTONS else None
+
+    def shown():
+        first = grab(x, area)
+        if button and not all(abs(a - b) <= 24 for a, b in zip(grab(x, button + (1, 1)), SITE_BLUE)):
+            return False
+        time.sleep(0.5)
+        return grab(x, area) == first
+    wait_for('%s page on screen' % game, shown, timeout)
 
 
 def prompt_shown(x):
@@ -137,11 +154,13 @@ class Program(Shell):
                     '<folder><folder/><folder/></folder></folder>' % items)
         subprocess.run([self.exe, 'Encrypt', path], check=True)
 
-    def open(self, location, user=None):
-        """A tab host as the side bar starts one; waits for its tab to be the active one."""
-        count = self.tabs()[0]
+    def open(self, location, user, game):
+        """A tab host as the side bar starts one; waits for its tab to be the active one and to
+        show the game's page."""
+        count, served = self.tabs()[0], hits(self.site, PAGES[game])
         host = self.launch(location, user)
         self.wait_tabs(count + 1, count)
+        wait_page(self.x, self, self.site, game, served)
         return host
 
     def stored(self, user):
@@ -160,8 +179,7 @@ def case_capture(x, site):
         for location, game, user, password, title in [
                 (FRAME_GAME, 'frame', 'frameuser', 'framepw', '江湖霸业 - 框架登录'),
                 (SCRIPT_GAME, 'script', 'scripted', 'jspw', '星际远征 - 脚本登录')]:
-            shell.open(location)
-            wait_drawn(x, shell, game)
+            shell.open(location, None, game)
             fill_form(x, shell, game, user, password)
             click(x, shell.panel_point(*BUTTONS[game]))
             find_window(x, PROMPT)
@@ -174,8 +192,7 @@ def case_capture(x, site):
 
         # A registration form with a repeated password is no login: the site signs the user up,
         # nothing is offered for saving.
-        shell.open(REGISTER_GAME)
-        wait_drawn(x, shell, 'register')
+        shell.open(REGISTER_GAME, None, 'register')
         fill_form(x, shell, 'register', 'newbie', 'regpw', 'regpw')
         xdo(x, 'key', 'Return')
         wait_for('sign-up at the site', lambda: logged_in(site, 'register', 'newbie'))
@@ -185,14 +202,12 @@ def case_capture(x, site):
         assert not shell.stored('newbie')
 
         # One automatic capture per tab: the second login in the same tab is not offered.
-        plain = shell.open(GAME)
-        wait_drawn(x, shell, 'plain')
+        plain = shell.open(GAME, None, 'plain')
         log_in(x, shell, 'first', 'pw-first')
         find_window(x, PROMPT)
         answer_save_prompt(x)
         wait_for('first account stored', lambda: shell.stored('first'))
-        wait_for('the page after the first login', lambda: hits(site, '/games/plain/') == 2)
-        wait_drawn(x, shell, 'plain')
+        wait_page(x, shell, site, 'plain', 1)
         log_in(x, shell, 'second', 'pw-second')
         wait_for('second login at the site', lambda: logged_in(site, 'plain', 'second'))
         assert_no_prompt(x)
@@ -200,7 +215,8 @@ def case_capture(x, site):
         assert not shell.stored('second') and len(shell.accounts()) == 3, shell.accounts()
 
         # The web process of that tab dies: the tab, its host process and the shell stay, and the
-        # toolbar's refresh brings the page back in a new web process.
+        # toolbar's refresh brings the page back in a new web process, where a login works (and
+        # is still not offered: the tab has had its capture).
         [web] = wait_for('the tab host\'s web process', lambda: web_processes(plain.pid))
         tabs = shell.tabs()
         os.kill(web, signal.SIGKILL)
@@ -213,10 +229,12 @@ def case_capture(x, site):
         before = hits(site, '/games/plain/')
         bx, by, bw, bh = shell.numbers('button main 5')[-4:]
         click(x, (bx + 12, by + bh // 2))
-        wait_for('the page reloaded', lambda: hits(site, '/games/plain/') > before)
-        wait_for('a new web process', lambda: web_processes(plain.pid))
-        wait_drawn(x, shell, 'plain')
+        wait_page(x, shell, site, 'plain', before)
+        assert web_processes(plain.pid), 'no new web process'
         screenshot(x, 'crash-reloaded.png')
+        log_in(x, shell, 'third', 'pw-third')
+        wait_for('login after the reload', lambda: logged_in(site, 'plain', 'third'))
+        assert_no_prompt(x)
     finally:
         shell.stop()
 
@@ -237,9 +255,8 @@ def case_fill(x, site):
 
         # Four lines (saved, with a password): filled in and submitted by itself; the account is
         # known already, so nothing is offered.
-        shell.open(GAME, 'alice')
+        shell.open(GAME, 'alice', 'plain')
         wait_for('automatic login', lambda: logged_in(site, 'plain', 'alice'))
-        wait_drawn(x, shell, 'plain')
         assert_no_prompt(x)
         screenshot(x, 'fill-four-lines.png')
 
@@ -250,10 +267,8 @@ def case_fill(x, site):
                 (GAME, 'bob', 'plain', 'qian', True),
                 (GAME, 'nobody', 'plain', 'zhao', True),
                 (direct, 'alice', 'plain', 'sun', False)]:
-            page, logins = hits(site, '/games/plain/'), len(site.logins())
-            shell.open(location, user)
-            wait_for('the page', lambda: hits(site, '/games/plain/') > page)
-            wait_drawn(x, shell, game)
+            logins = len(site.logins())
+            shell.open(location, user, game)
             time.sleep(1.0)  # three auto-fill periods
             assert len(site.logins()) == logins, site.logins()
             log_in(x, shell, typed, 'pw-' + typed)
@@ -272,9 +287,8 @@ def case_fill(x, site):
 
         # A game with a check field: the account is filled in, the check field gets the focus and
         # nothing is submitted; the code typed next (no click) and Enter log the account in.
-        shell.open(CHECK_GAME, 'alice')
-        wait_drawn(x, shell, 'check')
-        time.sleep(1.5)
+        shell.open(CHECK_GAME, 'alice', 'check')
+        time.sleep(1.0)
         screenshot(x, 'fill-check.png')
         assert not any(l[0] == 'check' for l in site.logins()), site.logins()
         xdo(x, 'mousemove', '--sync', *shell.panel_point(600, 400))
@@ -287,15 +301,12 @@ def case_fill(x, site):
         # session; its control registered with an empty launch text, so it captures nothing.
         # Closing that tab leaves the process and the first tab; closing the first ends both.
         reset(site)
-        popup = shell.open(POPUP_GAME)
-        wait_for('the popup page', lambda: hits(site, '/games/popup/') == 1)
-        time.sleep(1.5)
+        popup = shell.open(POPUP_GAME, None, 'popup')
         [first] = sessions(site)['sessions']
         count = shell.tabs()[0]
         click(x, shell.panel_point(*POPUP_LINK))
         shell.wait_tabs(count + 1, count)
-        wait_for('the new window\'s page', lambda: hits(site, '/games/plain/') == 1)
-        wait_drawn(x, shell, 'plain')
+        wait_page(x, shell, site, 'plain', 0)
         screenshot(x, 'popup-tab.png')
         log_in(x, shell, 'popper', 'pw-pop')
         wait_for('login in the new window', lambda: logged_in(site, 'plain', 'popper'))
