@@ -20,8 +20,9 @@ std::string RequestedAddress(WebKitNavigationAction* action) {
 
 }  // namespace
 
-Banner::Banner(WebKitWebContext* context) {
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
+Banner::Banner(WebKitWebContext* context, WebKitWebView* neighbour) {
+    view_ = neighbour ? WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(neighbour))
+                      : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, nullptr));
     g_object_ref_sink(view_);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_auto_load_images(settings, TRUE);
@@ -36,6 +37,11 @@ Banner::Banner(WebKitWebContext* context) {
                          return static_cast<Banner*>(self)->OnDecidePolicy(decision, type);
                      }),
                      this);
+    g_signal_connect(view_, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+                         static_cast<Banner*>(self)->OnWebProcessTerminated(reason);
+                     }),
+                     this);
     widget_ = Glib::wrap(GTK_WIDGET(view_));
 }
 
@@ -46,7 +52,21 @@ Banner::~Banner() {
     g_object_unref(view_);
 }
 
-void Banner::Navigate(const std::string& address) { webkit_web_view_load_uri(view_, address.c_str()); }
+void Banner::Navigate(const std::string& address) {
+    address_ = address;
+    webkit_web_view_load_uri(view_, address.c_str());
+}
+
+void Banner::OnWebProcessTerminated(WebKitWebProcessTerminationReason reason) {
+    // The process it shares with a tab may end with that tab's page. Once a minute at most, so
+    // an advertisement that brings its process down does not start one process after another.
+    constexpr gint64 kMinRestartGapUs = 60 * G_USEC_PER_SEC;
+    const gint64 now = g_get_monotonic_time();
+    if (reason == WEBKIT_WEB_PROCESS_TERMINATED_BY_API || address_.empty()) return;
+    if (lastRestart_ && now - lastRestart_ < kMinRestartGapUs) return;
+    lastRestart_ = now;
+    webkit_web_view_load_uri(view_, address_.c_str());
+}
 
 bool Banner::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;

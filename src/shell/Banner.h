@@ -11,13 +11,14 @@ namespace xyf {
 // The ad banner ADTop: a web view of 477 x 38 without scroll bars, images and media allowed, on
 // the web context of the shell's own tabs (one network process and one cookie store for both).
 // Pages the user opens from it (a clicked link, a new window) go to `onOpenLink`; the banner
-// itself stays on its page.
+// itself stays on its page, and comes back when its web process ends.
 class Banner {
 public:
     static constexpr int kWidth = 477;
     static constexpr int kHeight = 38;
 
-    explicit Banner(WebKitWebContext* context);
+    // With `neighbour`, the banner shares that view's web process (and its context).
+    Banner(WebKitWebContext* context, WebKitWebView* neighbour);
     ~Banner();
     Banner(const Banner&) = delete;
     Banner& operator=(const Banner&) = delete;
@@ -33,11 +34,14 @@ private:
     bool OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
     void OpenLater(const std::string& address);
     void OpenPending();
+    void OnWebProcessTerminated(WebKitWebProcessTerminationReason reason);
 
     WebKitWebView* view_ = nullptr;
     Gtk::Widget* widget_ = nullptr;
+    std::string address_;
     std::vector<std::string> pending_;
     guint idle_ = 0;
+    gint64 lastRestart_ = 0;
 };
 
 }  // namespace xyf

@@ -328,15 +328,15 @@ bool TfrmMain::on_draw(const Ctx& cr) {
         Glib::signal_idle().connect_once([this] {
             // The res scheme before the first page of the shell's web context.
             RegisterResourceScheme(BrowserContext(), settings_.HomeSite());
-            OpenInProcessTab(settings_.HomeSite() + "?cid=1");
-            ShowBanner();
+            TWBEmbedded* home = OpenInProcessTab(settings_.HomeSite() + "?cid=1");
+            ShowBanner(home ? home->View() : nullptr);
         });
     }
     return r;
 }
 
-void TfrmMain::ShowBanner() {
-    adTop_ = std::make_unique<Banner>(BrowserContext());
+void TfrmMain::ShowBanner(WebKitWebView* neighbour) {
+    adTop_ = std::make_unique<Banner>(BrowserContext(), neighbour);
     adTop_->onOpenLink = [this](const std::string& address) { OpenInProcessTab(address); };
     toolBarArea_.add_overlay(adTop_->Widget());
     adTop_->Widget().set_visible(toolBar_.get_visible());
@@ -364,9 +364,9 @@ bool TfrmMain::on_key_press_event(GdkEventKey* e) {
 
 // ---- tabs -------------------------------------------------------------------------------------
 
-void TfrmMain::OpenInProcessTab(const std::string& address) {
+TWBEmbedded* TfrmMain::OpenInProcessTab(const std::string& address) {
     // Registration inside Create makes it the new active tab.
-    TWBEmbedded::Create(address, false, /*inHostList=*/false);
+    return TWBEmbedded::Create(address, false, /*inHostList=*/false);
 }
 
 void TfrmMain::OpenHomeTab() { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); }

@@ -30,6 +30,7 @@
 namespace xyf {
 
 class TfrmMain;
+class TWBEmbedded;
 
 // The main window's answers to the save flow: its prompt and message box.
 class MainSaveUi : public SaveAccountUi {
@@ -68,8 +69,8 @@ public:
     ShellProtocol& Protocol() { return shell_; }
     TabFlow& Flow() { return flow_; }
 
-    // Opens an in-process tab on an address.
-    void OpenInProcessTab(const std::string& address);
+    // Opens an in-process tab on an address; its browser control.
+    TWBEmbedded* OpenInProcessTab(const std::string& address);
     // The close request, as the close button and the window manager's close make it.
     void Close() override;
     // The shell ends: the destruction steps run, then `onEnded`.
@@ -132,8 +133,9 @@ private:
 
     void BuildWidgets();
     void LayoutBars();
-    // ADTop at first show: the banner page compiled into the executable.
-    void ShowBanner();
+    // ADTop at first show: the banner page compiled into the executable, in the web process of
+    // the page `neighbour` (one web process fewer for the shell).
+    void ShowBanner(WebKitWebView* neighbour);
     void TabsChanged();
     void SyncSockets();
     Gtk::Socket* SocketOf(int index);

@@ -8,6 +8,7 @@ res address carries escaped characters. Screenshots are left in OUTPUT_FOLDER.
 """
 
 import os
+import signal
 import subprocess
 import sys
 import time
@@ -52,6 +53,22 @@ def banner_shows_ad(x, shell, name):
     return shot if counts.get(AD_BLUE, 0) > 0.6 * bw * bh else None
 
 
+def web_processes(shell):
+    """Process ids of the shell's web processes."""
+    found = []
+    for name in os.listdir('/proc'):
+        if not name.isdigit():
+            continue
+        try:
+            stat = open('/proc/%s/stat' % name).read()
+            comm = open('/proc/%s/comm' % name).read().strip()
+        except OSError:
+            continue
+        if int(stat[stat.rfind(')') + 2:].split()[1]) == shell.proc.pid and comm.startswith('WebKitWebProc'):
+            found.append(int(name))
+    return found
+
+
 def shell_window(x):
     r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^星游坊$'], env=x.env,
                        stdout=subprocess.PIPE, text=True)
@@ -81,6 +98,15 @@ def case_banner(x, site):
         assert pixel(shot, bx + 1, by + 1) == AD_BLUE, pixel(shot, bx + 1, by + 1)
         assert pixel(shot, bx + 10, by + BANNER_H - 1) != AD_BLUE  # below the 36-pixel strip
 
+        # The banner lives in the home tab's web process. When that process dies, the banner
+        # loads its page again.
+        assert hits(site, '/475x36.js') == 1
+        [web] = web_processes(shell)
+        os.kill(web, signal.SIGKILL)
+        wait_for('the banner page loaded again', lambda: hits(site, '/475x36.js') == 2, 30)
+        wait_for('the ad back on screen', lambda: banner_shows_ad(x, shell, 'banner-restarted.png'), 30)
+        assert web not in web_processes(shell)
+
         # The offer (a new window) becomes an in-process tab; the banner keeps its page.
         click(x, (bx + 120, by + 18))
         shell.wait_tabs(2, 1)
@@ -90,7 +116,7 @@ def case_banner(x, site):
         shell.wait_tabs(3, 2)
         wait_for('the details requested', lambda: hits(site, '/about?ad=475x36') == 1)
         wait_for('the ad still on screen', lambda: banner_shows_ad(x, shell, 'banner-after-clicks.png'))
-        assert hits(site, '/475x36.js') == 1, 'the banner page was loaded again'
+        assert hits(site, '/475x36.js') == 2, 'the banner page was loaded again'
 
         # Full screen hides the banner with the toolbar; leaving brings both back.
         click(x, shell.centre('button main 9'))
