@@ -299,28 +299,39 @@ def case_fill(x, site):
 
         # A page that opens a new window: the window is a further tab of the same process and
         # session; its control registered with an empty launch text, so it captures nothing.
-        # Closing that tab leaves the process and the first tab; closing the first ends both.
         reset(site)
         popup = shell.open(POPUP_GAME, None, 'popup')
         [first] = sessions(site)['sessions']
-        count = shell.tabs()[0]
+        opener = shell.tabs()[1]
         click(x, shell.panel_point(*POPUP_LINK))
-        shell.wait_tabs(count + 1, count)
+        shell.wait_tabs(opener + 2, opener + 1)
         wait_page(x, shell, site, 'plain', 0)
         screenshot(x, 'popup-tab.png')
         log_in(x, shell, 'popper', 'pw-pop')
         wait_for('login in the new window', lambda: logged_in(site, 'plain', 'popper'))
         assert [l[2] for l in site.logins()] == [first['sid']], (site.logins(), first)
         assert_no_prompt(x)
-        click(x, shell.centre('tabbutton 0'))
-        shell.wait_tabs(count)
+
+        # A second new window. Closing its tab leaves the process and the other tabs; closing the
+        # opener's tab ends the process, and the first new window's tab stays in the list.
+        click(x, shell.centre('tabbutton 1'))  # the tab before: the opener's
+        shell.wait_tabs(opener + 2, opener)
         time.sleep(1.0)
-        assert popup.poll() is None, 'closing the new window ended its process'
-        shell.wait_tabs(count, count - 1)
+        click(x, shell.panel_point(*POPUP_LINK))
+        shell.wait_tabs(opener + 3, opener + 2)
+        wait_page(x, shell, site, 'plain', 1)
         click(x, shell.centre('tabbutton 0'))
-        shell.wait_tabs(count - 1)
+        shell.wait_tabs(opener + 2, opener + 1)
+        time.sleep(1.0)
+        assert popup.poll() is None, 'closing a new window ended its process'
+        click(x, shell.centre('tabbutton 1'))
+        shell.wait_tabs(opener + 2, opener)
+        click(x, shell.centre('tabbutton 0'))
         wait_for('the popup host to end', lambda: popup.poll() is not None)
         assert popup.returncode == 0, popup.returncode
+        time.sleep(1.0)
+        assert shell.proc.poll() is None, 'the shell ended'
+        shell.wait_tabs(opener + 1)
         screenshot(x, 'popup-closed.png')
     finally:
         shell.stop()
