@@ -57,11 +57,6 @@ class TabShell(Shell):
         n = self.numbers(key)
         return tuple(n[-4:]) if n else None
 
-    def stop(self):
-        if sys.exc_info()[0] is not None:
-            screenshot(self.x, 'failure.png')  # while the shell still shows what went wrong
-        super().stop()
-
 
 def hits(site, path):
     return int(site.get('api/hits?path=' + urllib.parse.quote(path, safe='')))
