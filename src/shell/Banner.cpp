@@ -1,6 +1,5 @@
 #include "shell/Banner.h"
 
-
 namespace xyf {
 namespace {
 
