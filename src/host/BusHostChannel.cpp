@@ -8,17 +8,12 @@ BusHostChannel::BusHostChannel(Bus& bus, TWBEmbedded& control, WindowHandle cont
     : bus_(bus), container_(container), control_(&control) {
     window_ = bus_.CreateWindow({}, {}, control.PlugId());
     HostActions actions;
-    actions.goBack = [&control] { control.GoBack(); };
-    actions.goForward = [&control] { control.GoForward(); };
-    actions.stop = [&control] { control.StopLoading(); };
-    actions.reload = [&control] { control.Reload(); };
-    actions.capture = [&control] { return control.CaptureNow(); };
+    static_cast<CommandActions&>(actions) = control.Actions();
     actions.duplicate = [&control] { control.Duplicate(); };
     // The control owns this channel: it closes once the shell's WM_CLOSE has been answered.
     actions.close = [this] { CloseSoon(); };
-    actions.startRefreshTimer = [&control](unsigned periodMs) { control.StartRefreshTimer(periodMs); };
-    actions.stopRefreshTimer = [&control] { control.StopRefreshTimer(); };
-    if (window_) endpoint_ = std::make_unique<HostEndpoint>(bus_, window_, std::move(location), std::move(actions));
+    if (window_) endpoint_ = std::make_unique<HostEndpoint>(bus_, window_, std::move(location), std::move(actions),
+                                                   &control.Logic());
 }
 
 BusHostChannel::~BusHostChannel() {

@@ -48,6 +48,24 @@ CommandOutcome ControlLogic::Command(std::uint64_t wParam, std::int64_t code) {
     return out;
 }
 
+std::int64_t ControlLogic::Execute(std::uint64_t wParam, std::int64_t code, const CommandActions& actions) {
+    const CommandOutcome out = Command(wParam, code);
+    if (out.stopRefreshTimer && actions.stopRefreshTimer) actions.stopRefreshTimer();
+    if (out.startRefreshTimerMs && actions.startRefreshTimer) actions.startRefreshTimer(out.startRefreshTimerMs);
+    auto run = [](const std::function<void()>& action) {
+        if (action) action();
+    };
+    switch (out.action) {
+    case CommandOutcome::Do::GoBack: run(actions.goBack); break;
+    case CommandOutcome::Do::GoForward: run(actions.goForward); break;
+    case CommandOutcome::Do::ReloadNow: run(actions.reload); break;
+    case CommandOutcome::Do::StopLoading: run(actions.stop); break;
+    case CommandOutcome::Do::Capture: return actions.capture && actions.capture() ? 1 : 0;
+    case CommandOutcome::Do::Nothing: break;
+    }
+    return out.result;
+}
+
 bool ControlLogic::SetBackPossible(bool possible) {
     const bool changed = back_ != possible;
     back_ = possible;

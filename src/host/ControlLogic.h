@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "host/LoginWalk.h"
+#include "protocol/Messages.h"
 
 // The decisions of a host browser control that need no browser: which shell command does what,
 // the auto-refresh switch and interval, and when the auto-fill timer runs.
@@ -17,10 +19,26 @@ struct CommandOutcome {
     unsigned startRefreshTimerMs = 0;  // 0: the refresh timer is not (re)started
 };
 
+// How a control carries out the shell's commands; a member left empty does nothing.
+struct CommandActions {
+    std::function<void()> goBack;
+    std::function<void()> goForward;
+    std::function<void()> stop;
+    std::function<void()> reload;
+    // Looks for a filled-in login form now; true when its record was sent.
+    std::function<bool()> capture;
+    // The auto-refresh timer (TIMER_AUTOREFRESH) of the control's window.
+    std::function<void(unsigned periodMs)> startRefreshTimer;
+    std::function<void()> stopRefreshTimer;
+};
+
 class ControlLogic {
 public:
     // code travels in lParam, its argument (the refresh sub-command) in wParam.
     CommandOutcome Command(std::uint64_t wParam, std::int64_t code);
+    // Decides one command and carries it out; answers the command's result. The one place
+    // where WM_HOST_COMMAND is handled, for a control on the bus and for one in a test fixture.
+    std::int64_t Execute(std::uint64_t wParam, std::int64_t code, const CommandActions& actions);
 
     // The browser's Back and Forward states; true when the value changed (and must be reported).
     bool SetBackPossible(bool possible);
@@ -47,7 +65,7 @@ private:
     bool back_ = false;
     bool forward_ = false;
     bool autoRefresh_ = false;
-    unsigned interval_ = 20;
+    unsigned interval_ = kDefaultRefreshIntervalSec;
     bool armed_ = false;
     FillAccount account_;
 };

@@ -416,18 +416,19 @@ void TWBEmbedded::OnFillReply(GObject* view, GAsyncResult* result, gpointer data
 // ---- shell commands ----
 
 std::int64_t TWBEmbedded::HostCommand(std::uint64_t wParam, std::int64_t code) {
-    const CommandOutcome out = logic_.Command(wParam, code);
-    if (out.stopRefreshTimer) StopRefreshTimer();
-    if (out.startRefreshTimerMs) StartRefreshTimer(out.startRefreshTimerMs);
-    switch (out.action) {
-    case CommandOutcome::Do::GoBack: GoBack(); break;
-    case CommandOutcome::Do::GoForward: GoForward(); break;
-    case CommandOutcome::Do::ReloadNow: Reload(); break;
-    case CommandOutcome::Do::StopLoading: StopLoading(); break;
-    case CommandOutcome::Do::Capture: return CaptureNow() ? 1 : 0;
-    case CommandOutcome::Do::Nothing: break;
-    }
-    return out.result;
+    return logic_.Execute(wParam, code, Actions());
+}
+
+CommandActions TWBEmbedded::Actions() {
+    CommandActions actions;
+    actions.goBack = [this] { GoBack(); };
+    actions.goForward = [this] { GoForward(); };
+    actions.stop = [this] { StopLoading(); };
+    actions.reload = [this] { Reload(); };
+    actions.capture = [this] { return CaptureNow(); };
+    actions.startRefreshTimer = [this](unsigned periodMs) { StartRefreshTimer(periodMs); };
+    actions.stopRefreshTimer = [this] { StopRefreshTimer(); };
+    return actions;
 }
 
 void TWBEmbedded::GoBack() { if (view_) webkit_web_view_go_back(view_); }

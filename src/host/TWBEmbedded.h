@@ -55,6 +55,8 @@ public:
     const std::string& WindowText() const { return windowText_; }
     void SetWindowText(const std::string& text) { windowText_ = text; }
     bool CanClose() const { return canClose_; }
+    // The control's command state; its channel runs the shell's commands against it.
+    ControlLogic& Logic() { return logic_; }
     const ControlLogic& Logic() const { return logic_; }
 
     // Kept as sets with their flag values; what WebKit can express is applied to the view
@@ -67,12 +69,14 @@ public:
     // WM_HOST_COMMAND: code in lParam, argument in wParam; answers the command's result.
     // Capture waits for the page's answer while the main loop keeps running.
     std::int64_t HostCommand(std::uint64_t wParam, std::int64_t code);
+    // The single operations behind the shell's commands, for a channel that receives them.
+    CommandActions Actions();
     // WM_HOST_DUPLICATE.
     void Duplicate();
     // WM_CLOSE: the first control of a tab host ends the process; any control loses its window.
     void Close();
 
-    // Single operations, for a channel that dispatches the commands itself.
+    // Single operations.
     void GoBack();
     void GoForward();
     void StopLoading();

@@ -4,9 +4,10 @@
 
 namespace xyf {
 
-HostEndpoint::HostEndpoint(Bus& bus, WindowHandle window, std::string location, HostActions actions)
+HostEndpoint::HostEndpoint(Bus& bus, WindowHandle window, std::string location, HostActions actions,
+                           ControlLogic* logic)
     : bus_(bus), window_(window), location_(std::move(location)), actions_(std::move(actions)),
-      refreshInterval_(kDefaultRefreshIntervalSec) {
+      logic_(logic ? logic : &ownLogic_) {
     bus_.SetHandler(window_, [this](const BusMessage& m) { return HandleMessage(m); });
 }
 
@@ -37,12 +38,12 @@ void HostEndpoint::StatusTextChanged(const std::string& text) {
 }
 
 void HostEndpoint::BackPossible(bool possible) {
-    canGoBack_ = possible;
+    logic_->SetBackPossible(possible);
     if (mainForm_) bus_.Post(mainForm_, WM_HOST_BACK_STATE, window_.id, possible ? 1 : 0);
 }
 
 void HostEndpoint::ForwardPossible(bool possible) {
-    canGoForward_ = possible;
+    logic_->SetForwardPossible(possible);
     if (mainForm_) bus_.Post(mainForm_, WM_HOST_FORWARD_STATE, window_.id, possible ? 1 : 0);
 }
 
@@ -64,7 +65,7 @@ bool HostEndpoint::SendCapturedAccount(const std::string& user, const std::strin
 std::int64_t HostEndpoint::HandleMessage(const BusMessage& m) {
     switch (m.msg) {
     case WM_HOST_COMMAND:
-        return Command(m.wParam, m.lParam);
+        return logic_->Execute(m.wParam, m.lParam, actions_);
     case WM_HOST_DUPLICATE:
         if (actions_.duplicate) actions_.duplicate();
         return 0;
@@ -74,45 +75,6 @@ std::int64_t HostEndpoint::HandleMessage(const BusMessage& m) {
     default:
         return 0;
     }
-}
-
-std::int64_t HostEndpoint::Command(std::uint64_t wParam, std::int64_t code) {
-    switch (code) {
-    case HOST_CMD_BACK:
-        if (canGoBack_ && actions_.goBack) actions_.goBack();
-        return 0;
-    case HOST_CMD_FORWARD:
-        if (canGoForward_ && actions_.goForward) actions_.goForward();
-        return 0;
-    case HOST_CMD_STOP:
-        if (actions_.stop) actions_.stop();
-        return 0;
-    case HOST_CMD_CAPTURE:
-        return actions_.capture && actions_.capture() ? 1 : 0;
-    case HOST_CMD_REFRESH:
-        if (wParam == REFRESH_QUERY) return autoRefresh_ ? 1 : 0;
-        if (wParam == REFRESH_NOW) {
-            if (actions_.reload) actions_.reload();
-        } else if (wParam == REFRESH_TOGGLE) {
-            if (autoRefresh_) {
-                autoRefresh_ = false;
-                if (actions_.stopRefreshTimer) actions_.stopRefreshTimer();
-            } else {
-                StartRefresh();
-            }
-        } else if (wParam <= 0xFFFFFFFFu / 1000) {
-            refreshInterval_ = static_cast<unsigned>(wParam);
-            StartRefresh();
-        }
-        return 0;
-    default:
-        return 0;
-    }
-}
-
-void HostEndpoint::StartRefresh() {
-    autoRefresh_ = true;
-    if (actions_.startRefreshTimer) actions_.startRefreshTimer(refreshInterval_ * 1000);
 }
 
 }  // namespace xyf

@@ -1,4 +1,5 @@
 #pragma once
+#include "host/ControlLogic.h"
 #include "platform/Bus.h"
 #include "protocol/Payloads.h"
 
@@ -8,19 +9,11 @@
 
 namespace xyf {
 
-// What a host control does when the shell asks; the browser control fills these in.
-struct HostActions {
-    std::function<void()> goBack;
-    std::function<void()> goForward;
-    std::function<void()> stop;
-    std::function<void()> reload;
-    // Looks for a filled-in login form now; true when its record was sent.
-    std::function<bool()> capture;
+// What a host control does when the shell asks; the browser control fills these in. The
+// shell's commands go through ControlLogic, the other messages straight here.
+struct HostActions : CommandActions {
     std::function<void()> duplicate;
     std::function<void()> close;
-    // The auto-refresh timer (TIMER_AUTOREFRESH) of the control's window.
-    std::function<void(unsigned periodMs)> startRefreshTimer;
-    std::function<void()> stopRefreshTimer;
 };
 
 // The host side of the shell protocol for one host control window: the registration
@@ -28,7 +21,10 @@ struct HostActions {
 class HostEndpoint {
 public:
     // location: the process's location argument (empty for a control inside the shell).
-    HostEndpoint(Bus& bus, WindowHandle window, std::string location, HostActions actions = {});
+    // logic: the control's own command state (Back/Forward, auto-refresh), so that the bus and
+    // the control see one state; without it the endpoint keeps its own.
+    HostEndpoint(Bus& bus, WindowHandle window, std::string location, HostActions actions = {},
+                 ControlLogic* logic = nullptr);
     ~HostEndpoint();
     HostEndpoint(const HostEndpoint&) = delete;
     HostEndpoint& operator=(const HostEndpoint&) = delete;
@@ -53,15 +49,13 @@ public:
     // answers, so this waits longer than other sends. Title: the control's window text.
     bool SendCapturedAccount(const std::string& user, const std::string& password);
 
-    bool AutoRefreshOn() const { return autoRefresh_; }
-    unsigned RefreshInterval() const { return refreshInterval_; }
+    bool AutoRefreshOn() const { return logic_->AutoRefresh(); }
+    unsigned RefreshInterval() const { return logic_->RefreshInterval(); }
 
     std::chrono::milliseconds captureTimeout{std::chrono::minutes(10)};
 
 private:
     std::int64_t HandleMessage(const BusMessage& m);
-    std::int64_t Command(std::uint64_t wParam, std::int64_t code);
-    void StartRefresh();
 
     Bus& bus_;
     WindowHandle window_;
@@ -70,10 +64,8 @@ private:
     WindowHandle mainForm_;
     WindowHandle statusBar_;
     RegistrationReply reply_;
-    bool canGoBack_ = false;
-    bool canGoForward_ = false;
-    bool autoRefresh_ = false;
-    unsigned refreshInterval_;
+    ControlLogic ownLogic_;
+    ControlLogic* logic_;
 };
 
 }  // namespace xyf

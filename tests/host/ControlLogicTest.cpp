@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace xyf {
 namespace {
 
@@ -66,6 +69,65 @@ TEST(ControlLogic, HugeIntervalStaysWithinATimer) {
     CommandOutcome out = logic.Command(0xFFFFFFFFFFull, HOST_CMD_REFRESH);
     EXPECT_GT(out.startRefreshTimerMs, 2000000000u);
     EXPECT_LE(out.startRefreshTimerMs, 0x7FFFFFFFu);
+}
+
+// Records which actions a command ran, in order.
+struct Recorder {
+    std::vector<std::string> calls;
+    bool captureSends = false;
+
+    CommandActions Actions() {
+        CommandActions a;
+        a.goBack = [this] { calls.push_back("back"); };
+        a.goForward = [this] { calls.push_back("forward"); };
+        a.stop = [this] { calls.push_back("stop"); };
+        a.reload = [this] { calls.push_back("reload"); };
+        a.capture = [this] {
+            calls.push_back("capture");
+            return captureSends;
+        };
+        a.startRefreshTimer = [this](unsigned ms) { calls.push_back("start " + std::to_string(ms)); };
+        a.stopRefreshTimer = [this] { calls.push_back("stop timer"); };
+        return a;
+    }
+};
+
+TEST(ControlLogic, ExecuteRunsTheDecidedActionAndAnswers) {
+    struct Case {
+        std::uint64_t wParam;
+        std::int64_t code;
+        std::vector<std::string> calls;
+        std::int64_t result;
+    } cases[] = {
+        {0, HOST_CMD_BACK, {}, 0},  // Back was never reported possible
+        {0, HOST_CMD_STOP, {"stop"}, 0},
+        {REFRESH_NOW, HOST_CMD_REFRESH, {"reload"}, 0},
+        {REFRESH_TOGGLE, HOST_CMD_REFRESH, {"stop timer", "start 20000"}, 0},
+        {REFRESH_QUERY, HOST_CMD_REFRESH, {}, 1},
+        {REFRESH_TOGGLE, HOST_CMD_REFRESH, {"stop timer"}, 0},
+        {7, HOST_CMD_REFRESH, {"stop timer", "start 7000"}, 0},
+        {REFRESH_QUERY, HOST_CMD_REFRESH, {}, 1},
+        {0, HOST_CMD_CAPTURE, {"capture"}, 0},
+        {0, 9, {}, 0},
+    };
+    ControlLogic logic;
+    Recorder recorder;
+    const CommandActions actions = recorder.Actions();
+    for (const Case& c : cases) {
+        recorder.calls.clear();
+        EXPECT_EQ(c.result, logic.Execute(c.wParam, c.code, actions)) << c.code << "/" << c.wParam;
+        EXPECT_EQ(c.calls, recorder.calls) << c.code << "/" << c.wParam;
+    }
+
+    logic.SetForwardPossible(true);
+    recorder.calls.clear();
+    logic.Execute(0, HOST_CMD_FORWARD, actions);
+    EXPECT_EQ(std::vector<std::string>{"forward"}, recorder.calls);
+    recorder.captureSends = true;
+    EXPECT_EQ(1, logic.Execute(0, HOST_CMD_CAPTURE, actions)) << "a record went to the shell";
+    // A control without a capture (or any other) action answers 0 and does nothing.
+    EXPECT_EQ(0, logic.Execute(0, HOST_CMD_CAPTURE, CommandActions{}));
+    EXPECT_EQ(1, logic.Execute(REFRESH_QUERY, HOST_CMD_REFRESH, CommandActions{}));
 }
 
 TEST(ControlLogic, AutoFillRunsOnlyWhileUserAndPasswordAreLeft) {
