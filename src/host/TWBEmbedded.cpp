@@ -130,7 +130,13 @@ TWBEmbedded::~TWBEmbedded() {
     if (view_) g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     if (plug_) {
         g_signal_handlers_disconnect_by_data(plug_, this);
-        gtk_widget_destroy(plug_);
+        // A plug that a socket of this same process embeds is that socket's child: it leaves the
+        // socket before it goes, or the socket's window keeps a stale focus chain into the page.
+        GtkWidget* plug = plug_;
+        g_object_ref(plug);
+        if (GtkWidget* socket = gtk_widget_get_parent(plug)) gtk_container_remove(GTK_CONTAINER(socket), plug);
+        gtk_widget_destroy(plug);
+        g_object_unref(plug);
     }
 }
 

@@ -838,6 +838,48 @@ TEST_F(HostE2E, EnterTabAndBackspaceWorkInAnEmbeddedPage) {
 
 // ---- the same control over the real message bus and the shell's protocol side ----
 
+// GTK's and GObject's warnings and criticals while it lives, with their texts.
+struct GtkComplaints {
+    std::vector<std::pair<const char*, guint>> handlers;
+    std::vector<std::string> messages;
+
+    GtkComplaints() {
+        const auto levels = static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING);
+        for (const char* domain : {"Gtk", "Gdk", "GLib-GObject"})
+            handlers.emplace_back(domain, g_log_set_handler(domain, levels, +[](const gchar*, GLogLevelFlags,
+                                                                                 const gchar* text, gpointer self) {
+                static_cast<GtkComplaints*>(self)->messages.emplace_back(text);
+            }, this));
+    }
+    ~GtkComplaints() {
+        for (const auto& [domain, id] : handlers) g_log_remove_handler(domain, id);
+    }
+};
+
+// The shell embeds its own tabs' plugs in sockets of the same process, where the plug becomes
+// the socket's child: a closed tab must leave nothing behind that the window trips over later.
+TEST_F(HostE2E, ControlEmbeddedInItsOwnProcessLeavesTheWindowClean) {
+    GtkComplaints complaints;
+    SetBrowserProcess({});
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 640, 480);
+    GtkWidget* socket = gtk_socket_new();
+    gtk_container_add(GTK_CONTAINER(window), socket);
+    gtk_widget_show_all(window);
+    TWBEmbedded* control = TWBEmbedded::Create("", false, /*inHostList=*/false);
+    bool loaded = false;
+    g_signal_connect(control->View(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
+                         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
+                     }), &loaded);
+    gtk_socket_add_id(GTK_SOCKET(socket), control->PlugId());
+    control->Navigate(Site("/games/plain/"));
+    EXPECT_TRUE(shell_->WaitFor([&] { return loaded; }));
+    control->Close();
+    gtk_widget_destroy(window);
+    EXPECT_TRUE(complaints.messages.empty()) << complaints.messages.front();
+}
+
 TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
     // The shell's hub with its main window, the panel and the container, as the shell makes them.
     const std::string dir = g_dir_make_tmp("xyf-bus-XXXXXX", nullptr);
