@@ -108,7 +108,7 @@ class Shell:
                 self.report = block
                 block = {}
             else:
-                n = {'button': 3, 'tab': 2, 'tabbutton': 2}.get(parts[0], 1)
+                n = {'button': 3, 'tab': 2, 'tabbutton': 2, 'menu': 2}.get(parts[0], 1)
                 block[' '.join(parts[:n])] = parts[n:]
 
     def numbers(self, key):
@@ -502,13 +502,14 @@ def case_window(x, site):
         shell.stop()
 
 
-def main():
+def run_cases(cases):
+    """Runs the case named on the command line against a private X server and demo site."""
     os.makedirs(OUT, exist_ok=True)
     x = Xvfb()
     site = None
     try:
         site = DemoSite()
-        {'save_flow': case_save_flow, 'window': case_window}[CASE](x, site)
+        cases[CASE](x, site)
     finally:
         if site:
             site.stop()
@@ -517,4 +518,4 @@ def main():
 
 
 if __name__ == '__main__':
-    main()
+    run_cases({'save_flow': case_save_flow, 'window': case_window})

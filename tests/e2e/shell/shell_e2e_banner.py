@@ -11,12 +11,11 @@ import os
 import signal
 import subprocess
 import sys
-import time
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import shell_e2e as e2e  # noqa: E402  (reads the same four arguments)
-from shell_e2e import DemoSite, Shell, Xvfb, click, screenshot, skin_metrics, wait_for  # noqa: E402
+from shell_e2e import Shell, click, run_cases, screenshot, skin_metrics, wait_for  # noqa: E402
 
 AD_BLUE = '2B5FA8'    # the demo advertisement's strip
 PAGE_GREY = 'C3C3C3'  # the banner page's background
@@ -138,23 +137,5 @@ def case_banner(x, site):
         shell.stop()
 
 
-def main():
-    os.makedirs(e2e.OUT, exist_ok=True)
-    x = Xvfb()
-    site = None
-    try:
-        site = DemoSite()
-        try:
-            {'banner': case_banner}[e2e.CASE](x, site)
-        except BaseException:
-            screenshot(x, 'failure.png')
-            raise
-    finally:
-        if site:
-            site.stop()
-        x.stop()
-    print('ok')
-
-
 if __name__ == '__main__':
-    main()
+    run_cases({'banner': case_banner})

@@ -15,13 +15,12 @@ import json
 import os
 import signal
 import subprocess
-import sys
 import time
 import urllib.parse
 import urllib.request
 from xml.sax.saxutils import quoteattr
 
-from shell_e2e import (CASE, GAME, OUT, DemoSite, Shell, Xvfb, answer_save_prompt, click, find_window, log_in,
+from shell_e2e import (GAME, OUT, Shell, answer_save_prompt, click, find_window, log_in, run_cases,
                        screenshot, wait_for, xdo)
 
 PROMPT = '保存帐号'
@@ -337,19 +336,5 @@ def case_fill(x, site):
         shell.stop()
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    x = Xvfb()
-    site = None
-    try:
-        site = DemoSite()
-        {'capture': case_capture, 'fill': case_fill}[CASE](x, site)
-    finally:
-        if site:
-            site.stop()
-        x.stop()
-    print('ok')
-
-
 if __name__ == '__main__':
-    main()
+    run_cases({'capture': case_capture, 'fill': case_fill})

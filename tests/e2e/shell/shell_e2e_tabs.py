@@ -12,13 +12,12 @@ menu; pixels are read from screenshots of the virtual screen.
 import os
 import re
 import subprocess
-import sys
 import time
 import urllib.parse
 import urllib.request
 
-from shell_e2e import (GAME, OUT, DemoSite, Shell, Xvfb, click, dialog_button, find_window, skin_metrics,
-                       screenshot, wait_for, window_gone, xdo)
+from shell_e2e import (GAME, OUT, Shell, click, dialog_button, find_window, run_cases, screenshot,
+                       skin_metrics, wait_for, window_gone, xdo)
 
 PASS_CAPTION = '请输入解除标签保护密码'
 # Window titles are looked up as regular expressions.
@@ -26,20 +25,7 @@ REFRESH_CAPTION = re.escape('设置刷新频率(秒)')
 
 
 class TabShell(Shell):
-    """The shell, with menu items reported by caption ("menu 启用 1 x y w h")."""
-
-    def _read(self):
-        block = {}
-        for line in self.proc.stdout:
-            parts = line.split()
-            if not parts:
-                continue
-            if parts[0] == 'end':
-                self.report = block
-                block = {}
-            else:
-                n = {'button': 3, 'tab': 2, 'tabbutton': 2, 'menu': 2}.get(parts[0], 1)
-                block[' '.join(parts[:n])] = parts[n:]
+    """The shell, with the report's tab, status bar and menu lines read out."""
 
     def shown(self):
         n = self.numbers('shown')
@@ -396,19 +382,5 @@ def case_progress(x, site):
         shell.stop()
 
 
-def main():
-    os.makedirs(OUT, exist_ok=True)
-    x = Xvfb()
-    site = None
-    try:
-        site = DemoSite()
-        {'protect': case_protect, 'refresh': case_refresh, 'progress': case_progress}[sys.argv[4]](x, site)
-    finally:
-        if site:
-            site.stop()
-        x.stop()
-    print('ok')
-
-
 if __name__ == '__main__':
-    main()
+    run_cases({'protect': case_protect, 'refresh': case_refresh, 'progress': case_progress})
