@@ -12,6 +12,9 @@ namespace {
 
 // How long a page may take to answer a capture before the navigation goes on without it.
 constexpr guint kCaptureTimeoutMs = 5000;
+// How long the first navigation waits for the shell to show the control; a tab that opens in
+// the background loads after this.
+constexpr guint kFirstNavigationWaitMs = 300;
 
 BrowserProcess& Process() {
     static BrowserProcess process;
@@ -126,6 +129,7 @@ TWBEmbedded::~TWBEmbedded() {
     if (autoFillTimer_) g_source_remove(autoFillTimer_);
     if (refreshTimer_) g_source_remove(refreshTimer_);
     if (closeIdle_) g_source_remove(closeIdle_);
+    if (firstNavigationTimer_) g_source_remove(firstNavigationTimer_);
     if (view_) g_signal_handlers_disconnect_by_data(view_, this);
     if (view_) g_signal_handlers_disconnect_by_data(webkit_web_view_get_back_forward_list(view_), this);
     if (plug_) {
@@ -220,11 +224,42 @@ void TWBEmbedded::Start(const std::string& param) {
     const RegistrationReply reply = channel_ ? channel_->Register(param) : RegistrationReply{};
     if (reply.captureArmed) logic_.Arm(reply.checkField, reply.user, reply.password);
     windowText_ = reply.address;
-    if (!reply.address.empty()) Navigate(reply.address);
+    if (!reply.address.empty()) NavigateWhenShown(reply.address);
+}
+
+// The first page is laid out and painted once, at the size the shell gives it. Started while
+// the plug is not yet on screen, it is laid out at a stand-in size first and its web process
+// keeps the buffers of both sizes.
+void TWBEmbedded::NavigateWhenShown(const std::string& address) {
+    if (!view_ || gtk_widget_get_mapped(GTK_WIDGET(view_))) {
+        Navigate(address);
+        return;
+    }
+    firstAddress_ = address;
+    firstNavigationTimer_ = g_timeout_add(kFirstNavigationWaitMs, +[](gpointer self) -> gboolean {
+        auto* control = static_cast<TWBEmbedded*>(self);
+        control->firstNavigationTimer_ = 0;
+        control->StartFirstNavigation();
+        return G_SOURCE_REMOVE;
+    }, this);
+    mapHandler_ = g_signal_connect(view_, "map", G_CALLBACK(+[](GtkWidget*, gpointer self) {
+        static_cast<TWBEmbedded*>(self)->StartFirstNavigation();
+    }), this);
+}
+
+void TWBEmbedded::StartFirstNavigation() {
+    const std::string address = std::move(firstAddress_);
+    Navigate(address);
 }
 
 void TWBEmbedded::Navigate(const std::string& address) {
-    if (view_) webkit_web_view_load_uri(view_, address.c_str());
+    // Any navigation replaces a first one that is still waiting.
+    firstAddress_.clear();
+    if (firstNavigationTimer_) g_source_remove(firstNavigationTimer_);
+    firstNavigationTimer_ = 0;
+    if (mapHandler_ && view_) g_signal_handler_disconnect(view_, mapHandler_);
+    mapHandler_ = 0;
+    if (view_ && !address.empty()) webkit_web_view_load_uri(view_, address.c_str());
 }
 
 // ---- browser events ----
@@ -472,7 +507,7 @@ void TWBEmbedded::Duplicate() {
     const std::string address = uri ? uri : "";
     auto* control = new TWBEmbedded(false, view_);
     control->Start("");
-    if (!address.empty()) control->Navigate(address);
+    if (!address.empty()) control->NavigateWhenShown(address);
 }
 
 void TWBEmbedded::Close() {

@@ -97,6 +97,8 @@ private:
 
     TWBEmbedded(bool canClose, WebKitWebView* related);
     void Start(const std::string& param);
+    void NavigateWhenShown(const std::string& address);
+    void StartFirstNavigation();
     void Connect();
 
     void OnLoadChanged(WebKitLoadEvent event);
@@ -132,6 +134,9 @@ private:
     guint autoFillTimer_ = 0;
     guint refreshTimer_ = 0;
     guint closeIdle_ = 0;
+    guint firstNavigationTimer_ = 0;
+    gulong mapHandler_ = 0;
+    std::string firstAddress_;  // the first navigation, while it waits for the plug to be shown
     bool closing_ = false;
     bool hasDocument_ = false;  // a page has been committed in the current web process
 };

@@ -880,6 +880,38 @@ TEST_F(HostE2E, ControlEmbeddedInItsOwnProcessLeavesTheWindowClean) {
     EXPECT_TRUE(complaints.messages.empty()) << complaints.messages.front();
 }
 
+// Gives every control the launch text back as its registration reply.
+class EchoChannel final : public HostChannel {
+public:
+    RegistrationReply Register(const std::string& launch) override { return ReadRegistrationReply(launch); }
+    void TitleChanged(const std::string&) override {}
+    void StatusTextChanged(const std::string&) override {}
+    void BackPossible(bool) override {}
+    void ForwardPossible(bool) override {}
+    void Progress(std::int64_t, std::int64_t) override {}
+    bool SendCapturedAccount(const std::string&, const std::string&) override { return false; }
+};
+
+// The first navigation waits for the shell to show the control, but not for ever: a tab that
+// opens behind another one loads all the same.
+TEST_F(HostE2E, AControlThatIsNeverShownStillLoadsItsPage) {
+    BrowserProcess process;
+    process.args = {"xingyoufang"};
+    process.channelFor = [](TWBEmbedded&) { return std::make_unique<EchoChannel>(); };
+    SetBrowserProcess(process);
+    TWBEmbedded* control = TWBEmbedded::Create(Site("/games/plain/"), false, /*inHostList=*/false);
+    bool loaded = false;
+    g_signal_connect(control->View(), "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
+                         if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
+                     }), &loaded);
+    EXPECT_TRUE(shell_->WaitFor([&] { return loaded; }));
+    EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(control->View())));
+    EXPECT_EQ(Site("/games/plain/"), webkit_web_view_get_uri(control->View()));
+    control->Close();
+    SetBrowserProcess({});
+}
+
 TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
     // The shell's hub with its main window, the panel and the container, as the shell makes them.
     const std::string dir = g_dir_make_tmp("xyf-bus-XXXXXX", nullptr);
