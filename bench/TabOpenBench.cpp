@@ -1,6 +1,6 @@
 // A tab's page load through our browser control against a plain WebKitGTK view on the same
-// page, and the memory of the web processes per tab. Needs Xvfb and python3; starts its own
-// X server (unless DISPLAY is set) and the demo site.
+// page, and what each further tab costs in memory against a further plain WebKitGTK window.
+// Needs Xvfb and python3; starts its own X server (unless DISPLAY is set) and the demo site.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <gtk/gtkx.h>
@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -86,10 +88,20 @@ void OnFinished(WebKitWebView*, WebKitLoadEvent event, gpointer done) {
     if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(done) = true;
 }
 
-// Proportional set size of this process and all its children (the web and network processes).
-long PssKb() {
-    long total = 0;
-    const pid_t self = getpid();
+// Memory of this process and of every process below it (web, network and any other helper
+// process, however deep WebKit starts them). Pss counts shared library pages in part, so it
+// moves with whatever else runs on the machine; private memory (anonymous and shared-memory
+// pages) does not.
+struct TreeMemory {
+    long pssKb = 0;
+    long privateKb = 0;
+    int processes = 0;
+    int webProcesses = 0;
+};
+
+TreeMemory MeasureTree() {
+    std::map<pid_t, pid_t> parents;
+    std::map<pid_t, std::string> names;
     DIR* proc = opendir("/proc");
     while (dirent* e = proc ? readdir(proc) : nullptr) {
         const pid_t pid = std::atoi(e->d_name);
@@ -98,16 +110,58 @@ long PssKb() {
         std::string comm, state;
         pid_t ppid = 0;
         int ignored;
-        stat >> ignored >> comm >> state >> ppid;
-        if (pid != self && ppid != self) continue;
-        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-        for (std::string key; rollup >> key;) {
-            long kb = 0;
-            if (key == "Pss:" && rollup >> kb) total += kb;
+        if (stat >> ignored >> comm >> state >> ppid) {
+            parents[pid] = ppid;
+            names[pid] = comm;
         }
     }
     if (proc) closedir(proc);
+    std::set<pid_t> tree{getpid()};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [pid, ppid] : parents)
+            if (!tree.contains(pid) && tree.contains(ppid)) grew = tree.insert(pid).second;
+    }
+    TreeMemory total;
+    for (pid_t pid : tree) {
+        std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+        for (std::string key; rollup >> key;) {
+            long kb = 0;
+            if (key == "Pss:" && rollup >> kb) total.pssKb += kb;
+            if ((key == "Pss_Anon:" || key == "Pss_Shmem:") && rollup >> kb) total.privateKb += kb;
+        }
+        ++total.processes;
+        if (names[pid].starts_with("(WebKitWebProc")) ++total.webProcesses;
+    }
     return total;
+}
+
+void RunFor(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    while (std::chrono::steady_clock::now() < end) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        g_usleep(20000);
+    }
+}
+
+// A page keeps allocating for a while after its load finished (first paint, compositing
+// buffers): measure once the private memory has stood still for a second.
+TreeMemory Settled() {
+    TreeMemory last = MeasureTree();
+    for (int i = 0; i < 15; ++i) {
+        RunFor(std::chrono::milliseconds(1000));
+        const TreeMemory now = MeasureTree();
+        const bool still = std::labs(now.privateKb - last.privateKb) <= 256 && now.processes == last.processes;
+        last = now;
+        if (still) break;
+    }
+    return last;
+}
+
+// Waits until the web processes of closed windows have ended, so they count in no baseline.
+void NoWebProcessesLeft() {
+    for (int i = 0; i < 100 && MeasureTree().webProcesses > 0; ++i) RunFor(std::chrono::milliseconds(100));
 }
 
 class PageChannel final : public xyf::HostChannel {
@@ -180,27 +234,7 @@ void BM_BrowserControlTab(benchmark::State& state) {
 }
 BENCHMARK(BM_BrowserControlTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Memory: what each further open tab adds to this process and its helper processes.
-void BM_PssPerTab(benchmark::State& state) {
-    if (!Setup()) return state.SkipWithError("no display");
-    UseChannel();
-    const int tabs = static_cast<int>(state.range(0));
-    for (auto _ : state) {
-        EmbeddedTab first;
-        RunUntil(first.done);
-        const long base = PssKb();
-        std::vector<std::unique_ptr<EmbeddedTab>> more;
-        for (int i = 0; i < tabs; ++i) {
-            more.push_back(std::make_unique<EmbeddedTab>());
-            RunUntil(more.back()->done);
-        }
-        state.counters["pss_kb_per_tab"] = static_cast<double>(PssKb() - base) / tabs;
-        state.counters["pss_kb_first"] = static_cast<double>(base);
-    }
-}
-BENCHMARK(BM_PssPerTab)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// The same measurement for plain WebKitGTK windows, the yardstick for what a tab may cost.
+// A plain WebKitGTK window on the page: the yardstick for what a tab may cost.
 struct PlainWindow {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* view = webkit_web_view_new();
@@ -216,22 +250,70 @@ struct PlainWindow {
     ~PlainWindow() { gtk_widget_destroy(window); }
 };
 
-void BM_PlainPssPerWindow(benchmark::State& state) {
+struct Marginal {
+    double pssKb = 0;
+    double privateKb = 0;
+    double openMs = 0;
+};
+
+// What each further window adds once one is open: every tab shares its process's web
+// context, every plain window the default one, so each further window brings one web process
+// on either side and both sides count the same processes.
+template <class Window>
+Marginal MeasureFurther(int windows) {
+    NoWebProcessesLeft();
+    Window first;
+    RunUntil(first.done);
+    const TreeMemory base = Settled();
+    Marginal out;
+    std::vector<std::unique_ptr<Window>> more;
+    for (int i = 0; i < windows; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        more.push_back(std::make_unique<Window>());
+        RunUntil(more.back()->done);
+        out.openMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const TreeMemory after = Settled();
+    out.pssKb = static_cast<double>(after.pssKb - base.pssKb) / windows;
+    out.privateKb = static_cast<double>(after.privateKb - base.privateKb) / windows;
+    out.openMs /= windows;
+    return out;
+}
+
+// Tabs and plain windows in alternating rounds of one run, so that whatever else the machine
+// does falls on both sides alike.
+void BM_PssPerTabAgainstPlainWindow(benchmark::State& state) {
     if (!Setup()) return state.SkipWithError("no display");
+    UseChannel();
     const int windows = static_cast<int>(state.range(0));
+    const int rounds = static_cast<int>(state.range(1));
     for (auto _ : state) {
-        PlainWindow first;
-        RunUntil(first.done);
-        const long base = PssKb();
-        std::vector<std::unique_ptr<PlainWindow>> more;
-        for (int i = 0; i < windows; ++i) {
-            more.push_back(std::make_unique<PlainWindow>());
-            RunUntil(more.back()->done);
+        Marginal tab, plain;
+        auto add = [](Marginal& sum, const Marginal& one) {
+            sum.pssKb += one.pssKb;
+            sum.privateKb += one.privateKb;
+            sum.openMs += one.openMs;
+        };
+        for (int round = 0; round < rounds; ++round) {
+            if (round % 2 == 0) {
+                add(plain, MeasureFurther<PlainWindow>(windows));
+                add(tab, MeasureFurther<EmbeddedTab>(windows));
+            } else {
+                add(tab, MeasureFurther<EmbeddedTab>(windows));
+                add(plain, MeasureFurther<PlainWindow>(windows));
+            }
         }
-        state.counters["pss_kb_per_window"] = static_cast<double>(PssKb() - base) / windows;
-        state.counters["pss_kb_first"] = static_cast<double>(base);
+        state.counters["pss_kb_per_tab"] = tab.pssKb / rounds;
+        state.counters["pss_kb_per_window"] = plain.pssKb / rounds;
+        state.counters["pss_ratio"] = tab.pssKb / plain.pssKb;
+        state.counters["private_kb_per_tab"] = tab.privateKb / rounds;
+        state.counters["private_kb_per_window"] = plain.privateKb / rounds;
+        state.counters["private_ratio"] = tab.privateKb / plain.privateKb;
+        state.counters["open_ms_tab"] = tab.openMs / rounds;
+        state.counters["open_ms_window"] = plain.openMs / rounds;
+        state.counters["open_ratio"] = tab.openMs / plain.openMs;
     }
 }
-BENCHMARK(BM_PlainPssPerWindow)->Arg(3)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PssPerTabAgainstPlainWindow)->Args({3, 4})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
