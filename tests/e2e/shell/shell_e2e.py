@@ -252,11 +252,17 @@ def screenshot(x, name):
     return path
 
 
+def type_into(x, point, text):
+    """Clicks a page's field and types. The focus reaches an embedded page in a round trip
+    between the two processes; keys sent before it lands are lost."""
+    click(x, point)
+    time.sleep(0.4)
+    xdo(x, 'type', '--delay', 20, text)
+
+
 def log_in(x, shell, user, password):
-    click(x, shell.panel_point(*USER_FIELD))
-    xdo(x, 'type', '--delay', 20, user)
-    click(x, shell.panel_point(*PASS_FIELD))
-    xdo(x, 'type', '--delay', 20, password)
+    type_into(x, shell.panel_point(*USER_FIELD), user)
+    type_into(x, shell.panel_point(*PASS_FIELD), password)
     xdo(x, 'key', 'Return')
 
 

@@ -21,7 +21,7 @@ import urllib.request
 from xml.sax.saxutils import quoteattr
 
 from shell_e2e import (GAME, OUT, Shell, answer_save_prompt, click, find_window, log_in, run_cases,
-                       screenshot, wait_for, xdo)
+                       screenshot, type_into, wait_for, xdo)
 
 PROMPT = '保存帐号'
 FRAME_GAME, SCRIPT_GAME = '演示游戏\\江湖霸业\\', '演示游戏\\星际远征\\'
@@ -106,8 +106,7 @@ def logged_in(site, game, user):
 
 
 def type_at(x, shell, point, text):
-    click(x, shell.panel_point(*point))
-    xdo(x, 'type', '--delay', 20, text)
+    type_into(x, shell.panel_point(*point), text)
 
 
 def fill_form(x, shell, game, *values):
