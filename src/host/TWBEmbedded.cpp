@@ -474,7 +474,13 @@ CommandActions TWBEmbedded::Actions() {
 
 void TWBEmbedded::GoBack() { if (view_) webkit_web_view_go_back(view_); }
 void TWBEmbedded::GoForward() { if (view_) webkit_web_view_go_forward(view_); }
-void TWBEmbedded::StopLoading() { if (view_) webkit_web_view_stop_loading(view_); }
+void TWBEmbedded::StopLoading() {
+    if (!view_) return;
+    webkit_web_view_stop_loading(view_);
+    // A load stopped before its request went out ends without any load event; the track goes
+    // all the same.
+    if (channel_) channel_->Progress(0, 0);
+}
 void TWBEmbedded::Reload() { if (view_) webkit_web_view_reload(view_); }
 void TWBEmbedded::TerminateWebProcess() { if (view_) webkit_web_view_terminate_web_process(view_); }
 
