@@ -386,14 +386,15 @@ struct Bus::Impl {
         Frame r;
         r.type = kReply;
         r.seq = f.seq;
-        switch (f.msg) {
-        case kCallCreate: {
-            WindowHandle h = Register(f.target, static_cast<std::uint32_t>(f.wParam), c.id);
+        auto answerHandle = [&r](WindowHandle h) {
             r.target = h.id;
             r.gen = h.gen;
             r.lParam = h ? 1 : 0;
+        };
+        switch (f.msg) {
+        case kCallCreate:
+            answerHandle(Register(f.target, static_cast<std::uint32_t>(f.wParam), c.id));
             break;
-        }
         case kCallDestroy: {
             auto it = registry.find(f.target);
             if (it != registry.end() && it->second.owner == c.id && (f.gen == 0 || f.gen == it->second.gen)) {
@@ -402,17 +403,11 @@ struct Bus::Impl {
             }
             break;
         }
-        case kCallParent: {
-            WindowHandle p = HubParent(f.target);
-            r.target = p.id;
-            r.gen = p.gen;
-            r.lParam = p ? 1 : 0;
+        case kCallParent:
+            answerHandle(HubParent(f.target));
             break;
-        }
         case kCallShell:
-            r.target = shellWindow.id;
-            r.gen = shellWindow.gen;
-            r.lParam = shellWindow ? 1 : 0;
+            answerHandle(shellWindow);
             break;
         case kCallExists: {
             auto it = registry.find(f.target);
