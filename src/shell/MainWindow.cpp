@@ -538,11 +538,11 @@ void TfrmMain::Report() {
     }
     text += "shown " + std::to_string(shown) + "\n";
     if (statusBar_.get_mapped()) {
-        const Skin& s = TheSkin();
+        // As last drawn.
         const int W = statusBar_.get_allocated_width(), H = statusBar_.get_allocated_height();
-        const int progress = ActiveProgress(shell_);
-        StatusBarPaint p = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), progress);
-        text += "statusbar progress " + std::to_string(progress) + " " + rect(statusBar_, 0, 0, W, H, ox, oy) + "\n";
+        const StatusBarPaint& p = statusPaint_;
+        text += "statusbar progress " + std::to_string(statusProgress_) + " " + rect(statusBar_, 0, 0, W, H, ox, oy) +
+                "\n";
         if (p.track) {
             const PixelRect &l = p.track->leftCap.dest, &r = p.track->rightCap.dest, &f = p.track->fill.dest;
             text += "track " + rect(statusBar_, l.left, l.top, r.right - l.left, l.Height(), ox, oy) + "\n";
@@ -602,7 +602,9 @@ void TfrmMain::DrawTabBar(const Ctx& cr) {
 void TfrmMain::DrawStatusBar(const Ctx& cr) {
     const Skin& s = TheSkin();
     const int W = statusBar_.get_allocated_width(), H = statusBar_.get_allocated_height();
-    StatusBarPaint p = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), ActiveProgress(shell_));
+    statusProgress_ = ActiveProgress(shell_);
+    statusPaint_ = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), statusProgress_);
+    const StatusBarPaint& p = statusPaint_;
     Copy(cr, s[kBgStatusbar], p.background, false);
     DrawSkinText(cr, s.Font(), s.settings.font.colour, statusText_, ToSkin(p.text), 0);
     if (p.track) {

@@ -10,6 +10,7 @@
 #include "shell/FullScreenState.h"
 #include "shell/ProtocolTabs.h"
 #include "shell/SaveAccountFlow.h"
+#include "shell/StatusBarLayout.h"
 #include "shell/ShellProtocol.h"
 #include "shell/TabFlow.h"
 #include "shell/ToolbarLayout.h"
@@ -167,6 +168,8 @@ private:
     OverflowBarState overflow_;
     int bannerLeft_ = 0;
     TabBarPaint tabPaint_;
+    StatusBarPaint statusPaint_;
+    int statusProgress_ = 0;
     std::string statusText_;
 
     ProfileStore profile_;
