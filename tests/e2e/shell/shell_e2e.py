@@ -181,6 +181,25 @@ class Shell:
         shutil.rmtree(self.runtime, ignore_errors=True)
 
 
+def web_processes(parent_pid):
+    """The WebKit web processes whose parent is this process, from /proc's parent links."""
+    found = []
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/stat' % entry) as f:
+                stat = f.read()
+            exe = os.path.basename(os.readlink('/proc/%s/exe' % entry))
+        except OSError:
+            continue
+        # The name in parentheses may hold blanks; the parent id is the second field after it.
+        ppid = int(stat[stat.rindex(')') + 2:].split()[1])
+        if ppid == parent_pid and exe == 'WebKitWebProcess':
+            found.append(int(entry))
+    return found
+
+
 def xdo(x, *args):
     return subprocess.run(['xdotool'] + [str(a) for a in args], env=dict(os.environ, DISPLAY=x.display),
                           check=True, stdout=subprocess.PIPE, text=True).stdout

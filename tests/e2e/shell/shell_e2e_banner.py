@@ -15,7 +15,8 @@ import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import shell_e2e as e2e  # noqa: E402  (reads the same four arguments)
-from shell_e2e import Shell, click, run_cases, screenshot, skin_metrics, wait_for  # noqa: E402
+from shell_e2e import (Shell, click, run_cases, screenshot, skin_metrics, wait_for,  # noqa: E402
+                       web_processes)
 
 AD_BLUE = '2B5FA8'    # the demo advertisement's strip
 PAGE_GREY = 'C3C3C3'  # the banner page's background
@@ -52,22 +53,6 @@ def banner_shows_ad(x, shell, name):
     return shot if counts.get(AD_BLUE, 0) > 0.6 * bw * bh else None
 
 
-def web_processes(shell):
-    """Process ids of the shell's web processes."""
-    found = []
-    for name in os.listdir('/proc'):
-        if not name.isdigit():
-            continue
-        try:
-            stat = open('/proc/%s/stat' % name).read()
-            comm = open('/proc/%s/comm' % name).read().strip()
-        except OSError:
-            continue
-        if int(stat[stat.rfind(')') + 2:].split()[1]) == shell.proc.pid and comm.startswith('WebKitWebProc'):
-            found.append(int(name))
-    return found
-
-
 def shell_window(x):
     r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^星游坊$'], env=x.env,
                        stdout=subprocess.PIPE, text=True)
@@ -100,11 +85,11 @@ def case_banner(x, site):
         # The banner lives in the home tab's web process. When that process dies, the banner
         # loads its page again.
         assert hits(site, '/475x36.js') == 1
-        [web] = web_processes(shell)
+        [web] = web_processes(shell.proc.pid)
         os.kill(web, signal.SIGKILL)
         wait_for('the banner page loaded again', lambda: hits(site, '/475x36.js') == 2, 30)
         wait_for('the ad back on screen', lambda: banner_shows_ad(x, shell, 'banner-restarted.png'), 30)
-        assert web not in web_processes(shell)
+        assert web not in web_processes(shell.proc.pid)
 
         # The offer (a new window) becomes an in-process tab; the banner keeps its page.
         click(x, (bx + 120, by + 18))

@@ -21,7 +21,7 @@ import urllib.request
 from xml.sax.saxutils import quoteattr
 
 from shell_e2e import (GAME, OUT, Shell, answer_save_prompt, click, find_window, log_in, run_cases,
-                       screenshot, type_into, wait_for, xdo)
+                       screenshot, type_into, wait_for, web_processes, xdo)
 
 PROMPT = '保存帐号'
 FRAME_GAME, SCRIPT_GAME = '演示游戏\\江湖霸业\\', '演示游戏\\星际远征\\'
@@ -112,25 +112,6 @@ def type_at(x, shell, point, text):
 def fill_form(x, shell, game, *values):
     for point, value in zip(FIELDS[game], values):
         type_at(x, shell, point, value)
-
-
-def web_processes(host_pid):
-    """The WebKit web processes whose parent is this tab host, from /proc's parent links."""
-    found = []
-    for entry in os.listdir('/proc'):
-        if not entry.isdigit():
-            continue
-        try:
-            with open('/proc/%s/stat' % entry) as f:
-                stat = f.read()
-            exe = os.path.basename(os.readlink('/proc/%s/exe' % entry))
-        except OSError:
-            continue
-        # The name in parentheses may hold blanks; the parent id is the second field after it.
-        ppid = int(stat[stat.rindex(')') + 2:].split()[1])
-        if ppid == host_pid and exe == 'WebKitWebProcess':
-            found.append(int(entry))
-    return found
 
 
 class Program(Shell):
