@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "host/TWBEmbedded.h"
+#include "host/BrowserControl.h"
 #include "platform/GtkSetup.h"
 
 namespace {
@@ -179,14 +179,14 @@ public:
 struct EmbeddedTab {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     GtkWidget* socket = gtk_socket_new();
-    xyf::TWBEmbedded* control = nullptr;
+    xyf::BrowserControl* control = nullptr;
     bool done = false;
 
     EmbeddedTab() {
         gtk_window_set_default_size(GTK_WINDOW(window), 900, 640);
         gtk_container_add(GTK_CONTAINER(window), socket);
         gtk_widget_show_all(window);
-        control = xyf::TWBEmbedded::Create(g_page, false, false);
+        control = xyf::BrowserControl::Create(g_page, false, false);
         g_signal_connect(control->View(), "load-changed", G_CALLBACK(OnFinished), &done);
         gtk_socket_add_id(GTK_SOCKET(socket), control->PlugId());
     }
@@ -199,7 +199,7 @@ struct EmbeddedTab {
 void UseChannel() {
     xyf::BrowserProcess process;
     process.args = {"bench"};
-    process.channelFor = [](xyf::TWBEmbedded&) { return std::make_unique<PageChannel>(); };
+    process.channelFor = [](xyf::BrowserControl&) { return std::make_unique<PageChannel>(); };
     xyf::SetBrowserProcess(process);
 }
 

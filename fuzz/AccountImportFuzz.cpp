@@ -1,7 +1,7 @@
 // Account-file import into a small profile held in memory. The input is the plain text,
 // scrambled before the import (see ProfileFuzz.cpp). Overwrite questions are answered Yes and
 // No in turn.
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 #include "platform/Error.h"
 #include "profiles/AccountTransfer.h"
 #include "profiles/Scrambler.h"
@@ -11,7 +11,7 @@
 
 namespace {
 
-class AlternatingView : public xyf::CatalogueView {
+class AlternatingView : public xyf::GameListsView {
 public:
     int ShowMessageBox(const std::string&, const std::string&, xyf::MessageButtons buttons) override {
         if (buttons != xyf::MessageButtons::YesNo) return xyf::kResultOk;

@@ -1,7 +1,7 @@
 // The profile reader and the operations that run on a freshly loaded profile. The input is the
 // plain text; it is scrambled first so that mutations act on XML rather than on scrambled bytes
 // (the scrambler is a bijection, so every stored file is reachable).
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 #include "platform/Error.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Scrambler.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-class QuietView : public xyf::CatalogueView {
+class QuietView : public xyf::GameListsView {
 public:
     int ShowMessageBox(const std::string&, const std::string&, xyf::MessageButtons) override { return xyf::kResultOk; }
     void OnMyGameAdded(pugi::xml_node) override {}

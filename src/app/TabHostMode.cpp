@@ -1,7 +1,7 @@
 #include "app/TabHostMode.h"
 
 #include "app/RunMode.h"
-#include "platform/HostEndpoint.h"
+#include "host/HostEndpoint.h"
 #include "protocol/Messages.h"
 #include "protocol/Payloads.h"
 

@@ -8,14 +8,14 @@
 #include "protocol/Payloads.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
-#include "skin/SkinForm.h"
+#include "skin/SkinnedWindow.h"
 #include "skin/Skin.h"
 
 #include <glib-unix.h>
 #include <gtkmm.h>
 // After gtkmm: the browser control pulls in X11 headers.
 #include "host/BusHostChannel.h"
-#include "host/TWBEmbedded.h"
+#include "host/BrowserControl.h"
 
 #include <chrono>
 #include <cstdio>
@@ -37,11 +37,11 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
         std::fprintf(stderr, "%s\n", e.what());
     }
     xyf::ApplySkinStyle();
-    xyf::TfrmMain window(*bus, settings);
+    xyf::MainWindow window(*bus, settings);
     window.onEnded = [&] { app->quit(); };
     // Ending the session ends the shell the ordinary way, so its tabs are closed too.
     g_unix_signal_add(SIGTERM, [](gpointer w) {
-        static_cast<xyf::TfrmMain*>(w)->Shutdown();
+        static_cast<xyf::MainWindow*>(w)->Shutdown();
         return G_SOURCE_REMOVE;
     }, &window);
     std::printf("%u\n", window.ContainerHandle().id);  // the container handle tab hosts are started with
@@ -68,13 +68,13 @@ int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
     const std::string location = args.size() > 2 ? args[2] : std::string();
     xyf::BrowserProcess process;
     process.args = args;
-    process.channelFor = [&](xyf::TWBEmbedded& control) {
+    process.channelFor = [&](xyf::BrowserControl& control) {
         return std::make_unique<xyf::BusHostChannel>(shell, control, xyf::WindowHandle{container, 0}, location);
     };
     process.quit = [loop] { g_main_loop_quit(loop); };
     xyf::SetBrowserProcess(process);
     shell.onDisconnected = [loop] { g_main_loop_quit(loop); };
-    xyf::TWBEmbedded::Create(xyf::LaunchTextFromArguments(args), true);
+    xyf::BrowserControl::Create(xyf::LaunchTextFromArguments(args), true);
     if (shell.Connected()) g_main_loop_run(loop);
     shell.onDisconnected = nullptr;
     g_main_loop_unref(loop);

@@ -58,17 +58,6 @@ pugi::xml_node FindChildByCaption(pugi::xml_node node, std::string_view text) {
     return {};
 }
 
-std::string CaptionFromLocation(std::string_view location) {
-    std::string_view s = location;
-    if (s.size() >= 2) {
-        // From the second-to-last byte back: a trailing backslash does not count here.
-        const std::size_t slash = s.rfind('\\', s.size() - 2);
-        if (slash != std::string_view::npos) s.remove_prefix(slash + 1);
-    }
-    if (!s.empty() && s.back() == '\\') s.remove_suffix(1);
-    return std::string(s);
-}
-
 std::string DisplayCaption(pugi::xml_node node) {
     pugi::xml_attribute cap = node.attribute("caption");
     return cap ? cap.value() : kUntitledCaption;

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/XmlDocument.h"
+#include "profiles/GameLocation.h"
 #include "profiles/StoredDocument.h"
 
 #include <string>
@@ -45,9 +46,6 @@ std::string GameLocation(pugi::xml_node node);
 
 // First child whose caption equals the text byte for byte; children without caption are skipped.
 pugi::xml_node FindChildByCaption(pugi::xml_node node, std::string_view text);
-
-// "F\G\" gives "G"; a text without backslash is given back unchanged.
-std::string CaptionFromLocation(std::string_view location);
 
 // What the tree shows for a node: its caption, or "无标题".
 std::string DisplayCaption(pugi::xml_node node);

@@ -1,10 +1,10 @@
 #include "host/BusHostChannel.h"
 
-#include "host/TWBEmbedded.h"
+#include "host/BrowserControl.h"
 
 namespace xyf {
 
-BusHostChannel::BusHostChannel(Bus& bus, TWBEmbedded& control, WindowHandle container, std::string location)
+BusHostChannel::BusHostChannel(Bus& bus, BrowserControl& control, WindowHandle container, std::string location)
     : bus_(bus), container_(container), control_(&control) {
     window_ = bus_.CreateWindow({}, {}, control.PlugId());
     HostActions actions;
@@ -25,7 +25,7 @@ BusHostChannel::~BusHostChannel() {
 void BusHostChannel::CloseSoon() {
     if (closeIdle_) return;
     closeIdle_ = g_idle_add(+[](gpointer c) -> gboolean {
-        static_cast<TWBEmbedded*>(c)->Close();
+        static_cast<BrowserControl*>(c)->Close();
         return G_SOURCE_REMOVE;
     }, control_);
 }

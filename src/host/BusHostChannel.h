@@ -4,11 +4,11 @@
 
 #include "host/HostChannel.h"
 #include "platform/Bus.h"
-#include "platform/HostEndpoint.h"
+#include "host/HostEndpoint.h"
 
 namespace xyf {
 
-class TWBEmbedded;
+class BrowserControl;
 
 // A browser control's channel over the message bus: its window on the bus is its plug's X11
 // id; the shell's commands reach the control through the host endpoint.
@@ -16,7 +16,7 @@ class BusHostChannel final : public HostChannel {
 public:
     // container: the shell's container window (the tab host's first argument); location: the
     // process's location argument (empty inside the shell).
-    BusHostChannel(Bus& bus, TWBEmbedded& control, WindowHandle container, std::string location);
+    BusHostChannel(Bus& bus, BrowserControl& control, WindowHandle container, std::string location);
     ~BusHostChannel() override;
 
     RegistrationReply Register(const std::string& launchText) override;
@@ -35,7 +35,7 @@ private:
 
     Bus& bus_;
     WindowHandle container_;
-    TWBEmbedded* control_;
+    BrowserControl* control_;
     WindowHandle window_;
     std::unique_ptr<HostEndpoint> endpoint_;
     guint closeIdle_ = 0;

@@ -18,13 +18,13 @@ void CopyOrRemove(pugi::xml_node from, pugi::xml_node to, const char* name) {
 // Holds the side bar's tree updates for the favourites step, also when a step throws.
 class TreeUpdateHold {
 public:
-    explicit TreeUpdateHold(CatalogueView& view) : view_(view) { view_.BeginTreeUpdate(); }
+    explicit TreeUpdateHold(GameListsView& view) : view_(view) { view_.BeginTreeUpdate(); }
     ~TreeUpdateHold() { view_.EndTreeUpdate(); }
     TreeUpdateHold(const TreeUpdateHold&) = delete;
     TreeUpdateHold& operator=(const TreeUpdateHold&) = delete;
 
 private:
-    CatalogueView& view_;
+    GameListsView& view_;
 };
 
 }  // namespace

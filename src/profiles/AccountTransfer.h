@@ -1,7 +1,7 @@
 #pragma once
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 #include "profiles/ProfileStore.h"
-#include "profiles/Prompter.h"
+#include "platform/Prompter.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #include "shell/MainWindow.h"
 
 #include "host/BusHostChannel.h"
-#include "host/TWBEmbedded.h"
+#include "host/BrowserControl.h"
 #include "platform/Error.h"
 #include "platform/ProgramPaths.h"
 #include "platform/XmlDocument.h"
@@ -9,10 +9,15 @@
 #include "protocol/Messages.h"
 #include "resources/ResourceScheme.h"
 #include "resources/Resources.h"
-#include "shell/ShellDialogs.h"
+#include "shell/AccountFileChooser.h"
+#include "shell/ClosePromptDialog.h"
+#include "shell/RefreshIntervalDialog.h"
+#include "shell/SaveAccountPrompt.h"
+#include "shell/TabPasswordDialog.h"
 #include "shell/StatusBarLayout.h"
 #include "shell/TabBarLayout.h"
-#include "skin/MessageBox.h"
+#include "skin/MessageBoxWindow.h"
+#include "skin/SkinPrompter.h"
 #include "skin/Skin.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -87,7 +92,7 @@ std::string MenuReport(Gtk::Menu& menu) {
 // ---- prompts ----------------------------------------------------------------------------------
 
 SavePromptAnswer MainSaveUi::ShowSavePrompt(const std::string& pageTitle) {
-    TForm1 prompt(pageTitle);
+    SaveAccountPrompt prompt(pageTitle);
     return prompt.Run(&main_);
 }
 
@@ -95,18 +100,18 @@ int MainSaveUi::ShowMessageBox(const std::string& text, const std::string& capti
     return SkinPrompter().ShowMessageBox(text, caption, buttons);
 }
 
-int NoCatalogueTree::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+int NoGameListsTree::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
     return SkinPrompter().ShowMessageBox(text, caption, buttons);
 }
 
-int TfrmMain::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+int MainWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
     return SkinPrompter().ShowMessageBox(text, caption, buttons);
 }
 
 // ---- creation ---------------------------------------------------------------------------------
 
-TfrmMain::TfrmMain(Bus& bus, Settings& settings)
-    : TSkinForm(false, 800, 600),
+MainWindow::MainWindow(Bus& bus, Settings& settings)
+    : SkinnedWindow(false, 800, 600),
       ProtocolTabWindow(shell_),
       bus_(bus),
       settings_(settings),
@@ -153,7 +158,7 @@ TfrmMain::TfrmMain(Bus& bus, Settings& settings)
     // The shell's own browser controls reach it over the same bus as the tab hosts.
     BrowserProcess process;
     process.args = {ExecutablePath()};
-    process.channelFor = [this](TWBEmbedded& control) {
+    process.channelFor = [this](BrowserControl& control) {
         return std::make_unique<BusHostChannel>(bus_, control, panel2Handle_, std::string());
     };
     SetBrowserProcess(process);
@@ -161,7 +166,7 @@ TfrmMain::TfrmMain(Bus& bus, Settings& settings)
     BuildWidgets();
 }
 
-TfrmMain::~TfrmMain() {
+MainWindow::~MainWindow() {
     overflowTimer_.disconnect();
     for (auto& [key, socket] : sockets_) panel2_.remove(*socket);
     sockets_.clear();
@@ -170,7 +175,7 @@ TfrmMain::~TfrmMain() {
     SetBrowserProcess({});
 }
 
-RegistrationLookup TfrmMain::Lookup(const std::string& location, const std::string& user) {
+RegistrationLookup MainWindow::Lookup(const std::string& location, const std::string& user) {
     RegistrationLookup found;
     pugi::xml_node game = catalogue_.FindCatalogueNode(location);
     if (game && HasAttr(game, "url")) found.gameUrl = Attr(game, "url");
@@ -182,7 +187,7 @@ RegistrationLookup TfrmMain::Lookup(const std::string& location, const std::stri
     return found;
 }
 
-void TfrmMain::BuildWidgets() {
+void MainWindow::BuildWidgets() {
     Gdk::Geometry min{};
     min.min_width = kMinWindowWidth;
     min.min_height = kMinWindowHeight;
@@ -229,36 +234,36 @@ void TfrmMain::BuildWidgets() {
     root_.show_all();
 
     for (auto [bar, id] : {std::pair{&toolBar_, ToolBarId::kMain}, std::pair{&toolBar2_, ToolBarId::kOverflow}}) {
-        bar->OnDrawControl = [this, id](TEControl& c, const Ctx& cr) { DrawToolBar(c, cr, id); };
-        bar->OnGetIndex = [this, id](TEControl& c, int& index, int x, int y) {
+        bar->OnDrawControl = [this, id](OwnerDrawnBar& c, const Ctx& cr) { DrawToolBar(c, cr, id); };
+        bar->OnGetIndex = [this, id](OwnerDrawnBar& c, int& index, int x, int y) {
             ToolBarHit hit = ToolBarHitTest(tools_, id, x, y);
             index = hit.index;
             c.set_tooltip_text(hit.hint);
         };
-        bar->OnMouseDown = [this, id](TEControl& c, int button, int, int) {
+        bar->OnMouseDown = [this, id](OwnerDrawnBar& c, int button, int, int) {
             if (button == 1) ToolBarMouseDown(c, id);
         };
-        bar->OnMouseUp = [this, id](TEControl& c, int button, int, int) {
+        bar->OnMouseUp = [this, id](OwnerDrawnBar& c, int button, int, int) {
             if (button == 1) ToolBarMouseUp(c, id);
         };
     }
-    toolBar_.OnResize = [this](TEControl& c) {
+    toolBar_.OnResize = [this](OwnerDrawnBar& c) {
         bannerLeft_ = FitToolButtons(tools_, c.get_allocated_width(), kBannerWidth);
         c.Repaint();
     };
     overflowWindow_.add(toolBar2_);
     toolBar2_.show();
 
-    tabBar_.OnDrawControl = [this](TEControl&, const Ctx& cr) { DrawTabBar(cr); };
-    tabBar_.OnGetIndex = [this](TEControl& c, int& index, int x, int y) {
+    tabBar_.OnDrawControl = [this](OwnerDrawnBar&, const Ctx& cr) { DrawTabBar(cr); };
+    tabBar_.OnGetIndex = [this](OwnerDrawnBar& c, int& index, int x, int y) {
         TabBarHit hit = TabBarHitTest(flow_.Bar(), tabPaint_, c.get_allocated_height(), get_allocated_height(), x, y);
         index = hit.index;
         c.set_tooltip_text(hit.hint);
     };
-    tabBar_.OnMouseDown = [this](TEControl& c, int button, int, int) {
+    tabBar_.OnMouseDown = [this](OwnerDrawnBar& c, int button, int, int) {
         if (flow_.MouseDown(c.OverIndex(), ButtonOf(button), false) == TabBarAction::kOpenTabMenu) ShowTabMenu();
     };
-    tabBar_.OnMouseUp = [this](TEControl& c, int button, int, int) {
+    tabBar_.OnMouseUp = [this](OwnerDrawnBar& c, int button, int, int) {
         if (button != 1) return;
         const int pressed = c.DownIndex();
         c.SetDownIndex(-1);
@@ -275,12 +280,12 @@ void TfrmMain::BuildWidgets() {
         },
         false);
 
-    statusBar_.OnDrawControl = [this](TEControl&, const Ctx& cr) { DrawStatusBar(cr); };
+    statusBar_.OnDrawControl = [this](OwnerDrawnBar&, const Ctx& cr) { DrawStatusBar(cr); };
 
     LayoutBars();
 }
 
-void TfrmMain::LayoutBars() {
+void MainWindow::LayoutBars() {
     const Skin& s = TheSkin();
     tabBar_.set_size_request(-1, s[kBgTabbar].Height());
     statusBar_.set_size_request(-1, s[kBgStatusbar].Height());
@@ -297,8 +302,8 @@ void TfrmMain::LayoutBars() {
     overflowWindow_.set_size_request(-1, kToolBarHeight);
 }
 
-void TfrmMain::on_show() {
-    TSkinForm::on_show();
+void MainWindow::on_show() {
+    SkinnedWindow::on_show();
     if (shown_) return;
     shown_ = true;
     // Placement: the work area of the window's monitor.
@@ -315,8 +320,8 @@ void TfrmMain::on_show() {
     if (p.maximised) maximize();
 }
 
-bool TfrmMain::on_draw(const Ctx& cr) {
-    bool r = TSkinForm::on_draw(cr);
+bool MainWindow::on_draw(const Ctx& cr) {
+    bool r = SkinnedWindow::on_draw(cr);
     if (!painted_) {
         painted_ = true;
         if (std::getenv("XYF_E2E_REPORT")) {
@@ -328,14 +333,14 @@ bool TfrmMain::on_draw(const Ctx& cr) {
         Glib::signal_idle().connect_once([this] {
             // The res scheme before the first page of the shell's web context.
             RegisterResourceScheme(BrowserContext(), settings_.HomeSite());
-            TWBEmbedded* home = OpenInProcessTab(settings_.HomeSite() + "?cid=1");
+            BrowserControl* home = OpenInProcessTab(settings_.HomeSite() + "?cid=1");
             ShowBanner(home ? home->View() : nullptr);
         });
     }
     return r;
 }
 
-void TfrmMain::ShowBanner(WebKitWebView* neighbour) {
+void MainWindow::ShowBanner(WebKitWebView* neighbour) {
     adTop_ = std::make_unique<Banner>(BrowserContext(), neighbour);
     adTop_->onOpenLink = [this](const std::string& address) { OpenInProcessTab(address); };
     toolBarArea_.add_overlay(adTop_->Widget());
@@ -343,13 +348,13 @@ void TfrmMain::ShowBanner(WebKitWebView* neighbour) {
     adTop_->Navigate(ResourceAddress(ExecutablePath(), kAdTopResource));
 }
 
-bool TfrmMain::on_window_state_event(GdkEventWindowState* e) {
+bool MainWindow::on_window_state_event(GdkEventWindowState* e) {
     maximised_ = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     minimised_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
-    return TSkinForm::on_window_state_event(e);
+    return SkinnedWindow::on_window_state_event(e);
 }
 
-bool TfrmMain::on_key_press_event(GdkEventKey* e) {
+bool MainWindow::on_key_press_event(GdkEventKey* e) {
     // Any key closes the overflow bar.
     if (overflow_.Visible()) {
         overflow_.Close();
@@ -359,19 +364,19 @@ bool TfrmMain::on_key_press_event(GdkEventKey* e) {
     if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;
     if (e->keyval == GDK_KEY_Escape) key = ShellKey::kEscape;
     if (!ModalWaitWindow() && fullScreen_.HandleKey(key, *this)) return true;
-    return TSkinForm::on_key_press_event(e);
+    return SkinnedWindow::on_key_press_event(e);
 }
 
 // ---- tabs -------------------------------------------------------------------------------------
 
-TWBEmbedded* TfrmMain::OpenInProcessTab(const std::string& address) {
+BrowserControl* MainWindow::OpenInProcessTab(const std::string& address) {
     // Registration inside Create makes it the new active tab.
-    return TWBEmbedded::Create(address, false, /*inHostList=*/false);
+    return BrowserControl::Create(address, false, /*inHostList=*/false);
 }
 
-void TfrmMain::OpenHomeTab() { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); }
+void MainWindow::OpenHomeTab() { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); }
 
-void TfrmMain::TabsChanged() {
+void MainWindow::TabsChanged() {
     const auto& tabs = shell_.Tabs();
     const bool registered = tabs.size() > knownTabs_ && !sockets_.count(TabKeyOf(tabs.back().host));
     SyncSockets();
@@ -385,7 +390,7 @@ void TfrmMain::TabsChanged() {
     lastActive_ = shell_.ActiveIndex();
 }
 
-void TfrmMain::SyncSockets() {
+void MainWindow::SyncSockets() {
     const auto& tabs = shell_.Tabs();
     std::set<TabKey> live;
     for (const ShellTab& t : tabs) live.insert(TabKeyOf(t.host));
@@ -411,18 +416,18 @@ void TfrmMain::SyncSockets() {
     }
 }
 
-Gtk::Socket* TfrmMain::SocketOf(int index) {
+Gtk::Socket* MainWindow::SocketOf(int index) {
     if (index < 0 || index >= TabCount()) return nullptr;
     auto it = sockets_.find(HostOf(index));
     return it == sockets_.end() ? nullptr : it->second.get();
 }
 
-void TfrmMain::SetActiveIndex(int index) {
+void MainWindow::SetActiveIndex(int index) {
     ProtocolTabWindow::SetActiveIndex(index);
     lastActive_ = shell_.ActiveIndex();
 }
 
-void TfrmMain::HideHost(int index) {
+void MainWindow::HideHost(int index) {
     Gtk::Socket* s = SocketOf(index);
     if (!s) return;
     if (panel2_.get_visible_child() == s) panel2_.set_visible_child(blank_);
@@ -430,7 +435,7 @@ void TfrmMain::HideHost(int index) {
     QueueReport();
 }
 
-void TfrmMain::PlaceHost(int index, bool show) {
+void MainWindow::PlaceHost(int index, bool show) {
     Gtk::Socket* s = SocketOf(index);
     if (!s) return;
     if (!show) {
@@ -442,28 +447,28 @@ void TfrmMain::PlaceHost(int index, bool show) {
     QueueReport();
 }
 
-void TfrmMain::ShowTabState(int index) {
+void MainWindow::ShowTabState(int index) {
     if (index < 0 || index >= TabCount()) return;
     const ShellTab& t = shell_.Tabs()[index];
     if (SetNavigationButtons(tools_, t.canGoBack, t.canGoForward)) toolBar_.Repaint();
     statusBar_.Repaint();
 }
 
-void TfrmMain::ActiveStateChanged(int index, std::uint32_t) { ShowTabState(index); }
+void MainWindow::ActiveStateChanged(int index, std::uint32_t) { ShowTabState(index); }
 
-std::optional<std::string> TfrmMain::AskPassword() {
-    TfrmPass dialog;
+std::optional<std::string> MainWindow::AskPassword() {
+    TabPasswordDialog dialog;
     return dialog.Run(this);
 }
 
-std::optional<std::string> TfrmMain::AskRefreshInterval(const std::string& proposed) {
-    TfrmSetRefresh dialog(proposed);
+std::optional<std::string> MainWindow::AskRefreshInterval(const std::string& proposed) {
+    RefreshIntervalDialog dialog(proposed);
     return dialog.Run(this);
 }
 
 // ---- painting ---------------------------------------------------------------------------------
 
-void TfrmMain::DrawToolBar(TEControl& bar, const Ctx& cr, ToolBarId id) {
+void MainWindow::DrawToolBar(OwnerDrawnBar& bar, const Ctx& cr, ToolBarId id) {
     const Skin& s = TheSkin();
     const int W = bar.get_allocated_width(), H = bar.get_allocated_height();
     const SkinBitmap& bg = s[kBgToolbar];
@@ -489,7 +494,7 @@ void TfrmMain::DrawToolBar(TEControl& bar, const Ctx& cr, ToolBarId id) {
     QueueReport();
 }
 
-void TfrmMain::QueueReport() {
+void MainWindow::QueueReport() {
     static const bool wanted = std::getenv("XYF_E2E_REPORT") != nullptr;
     if (!wanted || reportQueued_) return;
     reportQueued_ = true;
@@ -499,7 +504,7 @@ void TfrmMain::QueueReport() {
     });
 }
 
-void TfrmMain::Report() {
+void MainWindow::Report() {
     if (!get_window() || !get_mapped()) return;
     int ox = 0, oy = 0;
     get_window()->get_origin(ox, oy);
@@ -568,7 +573,7 @@ void TfrmMain::Report() {
     std::fflush(stdout);
 }
 
-void TfrmMain::DrawTabBar(const Ctx& cr) {
+void MainWindow::DrawTabBar(const Ctx& cr) {
     const Skin& s = TheSkin();
     const int W = tabBar_.get_allocated_width(), H = tabBar_.get_allocated_height();
     const SkinBitmap& bg = s[kBgTabbar];
@@ -599,7 +604,7 @@ void TfrmMain::DrawTabBar(const Ctx& cr) {
     }
 }
 
-void TfrmMain::DrawStatusBar(const Ctx& cr) {
+void MainWindow::DrawStatusBar(const Ctx& cr) {
     const Skin& s = TheSkin();
     const int W = statusBar_.get_allocated_width(), H = statusBar_.get_allocated_height();
     statusProgress_ = ActiveProgress(shell_);
@@ -620,7 +625,7 @@ void TfrmMain::DrawStatusBar(const Ctx& cr) {
 
 // ---- toolbar ----------------------------------------------------------------------------------
 
-void TfrmMain::PopupAt(Gtk::Menu& menu, TEControl& bar, int x, int y) {
+void MainWindow::PopupAt(Gtk::Menu& menu, OwnerDrawnBar& bar, int x, int y) {
     menu.show_all();
     if (!menu.get_attach_widget()) menu.attach_to_widget(*this);
     // The bar has no window of its own: its point in its toplevel's window (the main window's,
@@ -632,13 +637,13 @@ void TfrmMain::PopupAt(Gtk::Menu& menu, TEControl& bar, int x, int y) {
                        Gdk::GRAVITY_NORTH_WEST, nullptr);
 }
 
-void TfrmMain::ToolBarMouseDown(TEControl& bar, ToolBarId) {
+void MainWindow::ToolBarMouseDown(OwnerDrawnBar& bar, ToolBarId) {
     ToolDropDown dd = ToolButtonDropDown(tools_, bar.DownIndex());
     if (dd.menu == ToolMenu::kRefresh) ShowRefreshMenu(bar, dd.x, dd.y);
     if (dd.menu == ToolMenu::kAccounts) ShowAccountMenu(bar, dd.x, dd.y);
 }
 
-void TfrmMain::ToolBarMouseUp(TEControl& bar, ToolBarId id) {
+void MainWindow::ToolBarMouseUp(OwnerDrawnBar& bar, ToolBarId id) {
     const int pressed = bar.DownIndex();
     ToolCommand command = ToolButtonRelease(tools_, pressed);
     bar.SetDownIndex(-1);
@@ -667,7 +672,7 @@ void TfrmMain::ToolBarMouseUp(TEControl& bar, ToolBarId id) {
     }
 }
 
-void TfrmMain::OpenOverflowBar() {
+void MainWindow::OpenOverflowBar() {
     OverflowBarPlace place = CalcOverflowBar(tools_, 0);
     int tx = 0, ty = 0, ox = 0, oy = 0;
     toolBar_.translate_coordinates(*this, place.left, place.top, tx, ty);
@@ -721,7 +726,7 @@ Gtk::CheckMenuItem* Check(Gtk::Menu& menu, const std::string& caption, bool chec
 
 }  // namespace
 
-void TfrmMain::ShowTabMenu() {
+void MainWindow::ShowTabMenu() {
     const int index = flow_.RememberedIndex();
     menu_ = std::make_unique<Gtk::Menu>();
     Gtk::Menu& m = *menu_;
@@ -742,7 +747,7 @@ void TfrmMain::ShowTabMenu() {
     m.popup_at_pointer(nullptr);
 }
 
-void TfrmMain::ShowRefreshMenu(TEControl& bar, int x, int y) {
+void MainWindow::ShowRefreshMenu(OwnerDrawnBar& bar, int x, int y) {
     menu_ = std::make_unique<Gtk::Menu>();
     Gtk::Menu& m = *menu_;
     Item(m, "全部刷新", [this] { flow_.RefreshAll(); });
@@ -752,7 +757,7 @@ void TfrmMain::ShowRefreshMenu(TEControl& bar, int x, int y) {
     PopupAt(m, bar, x, y);
 }
 
-void TfrmMain::ShowAccountMenu(TEControl& bar, int x, int y) {
+void MainWindow::ShowAccountMenu(OwnerDrawnBar& bar, int x, int y) {
     menu_ = std::make_unique<Gtk::Menu>();
     Item(*menu_, "保存当前帐号", [this] { SaveCurrentAccountCommand(); });
     PopupAt(*menu_, bar, x, y);
@@ -760,7 +765,7 @@ void TfrmMain::ShowAccountMenu(TEControl& bar, int x, int y) {
 
 // ---- accounts ---------------------------------------------------------------------------------
 
-void TfrmMain::CapturedAccount(const xyf::CapturedAccount& account) {
+void MainWindow::CapturedAccount(const xyf::CapturedAccount& account) {
     try {
         HandleCapturedAccount(account, settings_, accounts_, saveUi_);
     } catch (const Error& e) {
@@ -768,7 +773,7 @@ void TfrmMain::CapturedAccount(const xyf::CapturedAccount& account) {
     }
 }
 
-void TfrmMain::SaveCurrentAccountCommand() {
+void MainWindow::SaveCurrentAccountCommand() {
     try {
         SaveCurrentAccount(shell_.ActiveIndex() >= 0, [this] { return CaptureActiveTab(shell_); }, saveUi_);
     } catch (const Error& e) {
@@ -778,7 +783,7 @@ void TfrmMain::SaveCurrentAccountCommand() {
 
 // ---- full screen ------------------------------------------------------------------------------
 
-void TfrmMain::SetFullScreenFlag(bool on) {
+void MainWindow::SetFullScreenFlag(bool on) {
     SetFullScreen(on);
     SetFullScreenButtonVisible(flow_.Bar(), on);
     tabBar_.Repaint();
@@ -786,7 +791,7 @@ void TfrmMain::SetFullScreenFlag(bool on) {
 
 // ---- close and end ----------------------------------------------------------------------------
 
-void TfrmMain::Close() {
+void MainWindow::Close() {
     if (ModalWaitWindow()) return;
     bool close = false;
     try {
@@ -797,19 +802,19 @@ void TfrmMain::Close() {
     if (close) Shutdown();
 }
 
-ClosePromptAnswer TfrmMain::ShowClosePrompt(long checkedAction) {
-    TfrmClose prompt(checkedAction);
+ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {
+    ClosePromptDialog prompt(checkedAction);
     return prompt.Run(this);
 }
 
-void TfrmMain::ClearAccounts() { RemoveUserDat(ProgramFolder()); }
+void MainWindow::ClearAccounts() { RemoveUserDat(ProgramFolder()); }
 
-void TfrmMain::ExportAccounts() {
+void MainWindow::ExportAccounts() {
     SkinPrompter prompter;
     AccountTransfer(profile_, lists_, prompter).ExportAccounts(ChooseAccountFileToSave(this));
 }
 
-void TfrmMain::Shutdown() {
+void MainWindow::Shutdown() {
     if (ended_) return;
     ended_ = true;
     try {
@@ -821,16 +826,16 @@ void TfrmMain::Shutdown() {
     if (onEnded) onEnded();
 }
 
-void TfrmMain::CloseAllTabs() {
+void MainWindow::CloseAllTabs() {
     shell_.CloseAllTabs(kCloseDeadline);
     knownTabs_ = 0;
 }
 
-WindowPlacement TfrmMain::CurrentPlacement() const {
+WindowPlacement MainWindow::CurrentPlacement() const {
     WindowPlacement p;
     int x = 0, y = 0, w = 0, h = 0;
-    const_cast<TfrmMain*>(this)->get_position(x, y);
-    const_cast<TfrmMain*>(this)->get_size(w, h);
+    const_cast<MainWindow*>(this)->get_position(x, y);
+    const_cast<MainWindow*>(this)->get_size(w, h);
     p.left = x;
     p.top = y;
     p.width = w;

@@ -1,7 +1,7 @@
 #pragma once
 #include "catalogue/Catalogue.h"
-#include "catalogue/CatalogueView.h"
-#include "catalogue/GameLists.h"
+#include "profiles/GameListsView.h"
+#include "profiles/GameLists.h"
 #include "platform/Bus.h"
 #include "profiles/ProfileStore.h"
 #include "settings/Settings.h"
@@ -14,8 +14,8 @@
 #include "shell/ShellProtocol.h"
 #include "shell/TabFlow.h"
 #include "shell/ToolbarLayout.h"
-#include "skin/EControl.h"
-#include "skin/SkinForm.h"
+#include "skin/OwnerDrawnBar.h"
+#include "skin/SkinnedWindow.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/menu.h>
@@ -30,23 +30,23 @@
 
 namespace xyf {
 
-class TfrmMain;
-class TWBEmbedded;
+class MainWindow;
+class BrowserControl;
 
 // The main window's answers to the save flow: its prompt and message box.
 class MainSaveUi : public SaveAccountUi {
 public:
-    explicit MainSaveUi(TfrmMain& main) : main_(main) {}
+    explicit MainSaveUi(MainWindow& main) : main_(main) {}
     SavePromptAnswer ShowSavePrompt(const std::string& pageTitle) override;
     int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override;
 
 private:
-    TfrmMain& main_;
+    MainWindow& main_;
 };
 
 // The recently played list changes reach the side bar once it exists; until then nothing
 // shows the lists, so there is nothing to update.
-class NoCatalogueTree : public CatalogueView {
+class NoGameListsTree : public GameListsView {
 public:
     void OnMyGameAdded(pugi::xml_node) override {}
     void OnRecentListChanged() override {}
@@ -56,14 +56,14 @@ public:
 
 // The shell's main window: toolbar, tab bar, Panel2 with one socket per tab, status bar; the
 // tab hosts registering on the bus become its tabs.
-class TfrmMain : public TSkinForm,
+class MainWindow : public SkinnedWindow,
                  private ProtocolTabWindow,
                  private FullScreenWindow,
                  private CloseRequestWindow,
                  private DestroySteps {
 public:
-    TfrmMain(Bus& bus, Settings& settings);
-    ~TfrmMain() override;
+    MainWindow(Bus& bus, Settings& settings);
+    ~MainWindow() override;
 
     // The window tab hosts are started with (their container).
     WindowHandle ContainerHandle() const { return panel2Handle_; }
@@ -71,7 +71,7 @@ public:
     TabFlow& Flow() { return flow_; }
 
     // Opens an in-process tab on an address; its browser control.
-    TWBEmbedded* OpenInProcessTab(const std::string& address);
+    BrowserControl* OpenInProcessTab(const std::string& address);
     // The close request, as the close button and the window manager's close make it.
     void Close() override;
     // The shell ends: the destruction steps run, then `onEnded`.
@@ -143,15 +143,15 @@ private:
     void ActiveStateChanged(int index, std::uint32_t msg);
     void CapturedAccount(const xyf::CapturedAccount& account);
 
-    void DrawToolBar(TEControl& bar, const Cairo::RefPtr<Cairo::Context>& cr, ToolBarId id);
+    void DrawToolBar(OwnerDrawnBar& bar, const Cairo::RefPtr<Cairo::Context>& cr, ToolBarId id);
     void DrawTabBar(const Cairo::RefPtr<Cairo::Context>& cr);
     void DrawStatusBar(const Cairo::RefPtr<Cairo::Context>& cr);
-    void ToolBarMouseDown(TEControl& bar, ToolBarId id);
-    void ToolBarMouseUp(TEControl& bar, ToolBarId id);
-    void PopupAt(Gtk::Menu& menu, TEControl& bar, int x, int y);
+    void ToolBarMouseDown(OwnerDrawnBar& bar, ToolBarId id);
+    void ToolBarMouseUp(OwnerDrawnBar& bar, ToolBarId id);
+    void PopupAt(Gtk::Menu& menu, OwnerDrawnBar& bar, int x, int y);
     void ShowTabMenu();
-    void ShowRefreshMenu(TEControl& bar, int x, int y);
-    void ShowAccountMenu(TEControl& bar, int x, int y);
+    void ShowRefreshMenu(OwnerDrawnBar& bar, int x, int y);
+    void ShowAccountMenu(OwnerDrawnBar& bar, int x, int y);
     RegistrationLookup Lookup(const std::string& location, const std::string& user);
     // With XYF_E2E_REPORT set, end-to-end tests read the window's parts in screen coordinates
     // from stdout.
@@ -174,7 +174,7 @@ private:
 
     ProfileStore profile_;
     Catalogue catalogue_;
-    NoCatalogueTree tree_;
+    NoGameListsTree tree_;
     GameLists lists_;
     ProfileAccountStore accounts_;
     MainSaveUi saveUi_;
@@ -183,14 +183,14 @@ private:
     // The banner floats over the toolbar at bannerLeft_: as a child of the bar it would add to
     // the bar's minimum width and hold the window at its widest size.
     Gtk::Overlay toolBarArea_;
-    TEControl toolBar_;
+    OwnerDrawnBar toolBar_;
     std::unique_ptr<Banner> adTop_;
-    TEControl tabBar_;
+    OwnerDrawnBar tabBar_;
     Gtk::Stack panel2_;
     Gtk::Box blank_;
-    TEControl statusBar_;
+    OwnerDrawnBar statusBar_;
     Gtk::Window overflowWindow_{Gtk::WINDOW_POPUP};
-    TEControl toolBar2_;
+    OwnerDrawnBar toolBar2_;
     sigc::connection overflowTimer_;
     std::unique_ptr<Gtk::Menu> menu_;
 

@@ -1,6 +1,6 @@
 #include "shell/SaveAccountFlow.h"
 
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 #include "platform/XmlDocument.h"
 #include "profiles/ProfileStore.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "profiles/Prompter.h"
+#include "platform/Prompter.h"
 #include "protocol/Payloads.h"
 #include "settings/Settings.h"
 
@@ -18,7 +18,7 @@ inline constexpr const char* kSavePromptCaption = "保存帐号";
 inline constexpr const char* kNoAccountText = "该页面没有帐号信息，无法保存！";
 inline constexpr const char* kCaptureKindManual = "1";
 
-// What the user chose in the save prompt TForm1.
+// What the user chose in the save prompt SaveAccountPrompt.
 struct SavePromptAnswer {
     bool ok = false;
     std::string caption;        // Edit1, pre-filled with the page title

@@ -1,5 +1,5 @@
 #pragma once
-#include "profiles/Prompter.h"
+#include "platform/Prompter.h"
 #include "shell/TabBarLayout.h"
 
 #include <cstdint>
@@ -40,9 +40,9 @@ public:
     virtual int ActiveIndex() const = 0;
     virtual void SetActiveIndex(int index) = 0;
 
-    // TfrmPass with the caption above; the typed text on OK, none on Cancel.
+    // TabPasswordDialog with the caption above; the typed text on OK, none on Cancel.
     virtual std::optional<std::string> AskPassword() = 0;
-    // TfrmSetRefresh pre-filled with `proposed`; the typed text on OK.
+    // RefreshIntervalDialog pre-filled with `proposed`; the typed text on OK.
     virtual std::optional<std::string> AskRefreshInterval(const std::string& proposed) = 0;
 
     // The tab's Back/Forward states onto the toolbar, its progress onto the status bar.

@@ -6,7 +6,7 @@ namespace xyf {
 
 ToolButtonTable InitialToolButtons() {
     auto row = [](const char* caption, bool enabled, int image, int kind, bool showCaption) {
-        TToolButton b;
+        ToolButton b;
         b.Caption = caption;
         b.Enabled = enabled;
         b.ImageIndex = image;
@@ -31,7 +31,7 @@ ToolButtonTable InitialToolButtons() {
 
 void LayoutToolButtons(ToolButtonTable& buttons, int bgButtonHeight, int toolBarHeight, const TextWidthFn& textWidth) {
     int x = kToolBarIndent;
-    for (TToolButton& b : buttons) {
+    for (ToolButton& b : buttons) {
         b.Height = bgButtonHeight;
         b.Left = x;
         if (b.Kind == kToolSeparator) {
@@ -84,7 +84,7 @@ std::vector<ToolButtonPaint> CalcToolBarPaint(ToolButtonTable& buttons, ToolBarI
     int x = kToolBarIndent;
     for (int i = 0; i < kToolButtonCount; ++i) {
         if (!RowOnBar(buttons, i, bar)) continue;
-        TToolButton& b = buttons[i];
+        ToolButton& b = buttons[i];
         b.Left = x;
         ToolButtonPaint p;
         p.row = i;
@@ -126,7 +126,7 @@ ToolBarHit ToolBarHitTest(ToolButtonTable& buttons, ToolBarId bar, int x, int y)
     int left = kToolBarIndent;
     for (int i = 0; i < kToolButtonCount; ++i) {
         if (!RowOnBar(buttons, i, bar)) continue;
-        TToolButton& b = buttons[i];
+        ToolButton& b = buttons[i];
         if (left <= x && x <= left + b.Width && b.Top <= y && y < b.Top + b.Height && b.Kind > kToolSeparator) {
             if (b.Enabled) {
                 hit.index = i;
@@ -157,14 +157,14 @@ ToolCommand ToolButtonCommand(int row) {
 
 ToolCommand ToolButtonRelease(const ToolButtonTable& buttons, int downIndex) {
     if (downIndex < 0 || downIndex >= kToolButtonCount) return {};
-    const TToolButton& b = buttons[downIndex];
+    const ToolButton& b = buttons[downIndex];
     if (b.Kind == kToolSplitButton && b.DropDownHit) return {};
     return ToolButtonCommand(downIndex);
 }
 
 ToolDropDown ToolButtonDropDown(const ToolButtonTable& buttons, int downIndex) {
     if (downIndex < 0 || downIndex >= kToolButtonCount) return {};
-    const TToolButton& b = buttons[downIndex];
+    const ToolButton& b = buttons[downIndex];
     if (!b.DropDownHit) return {};
     ToolDropDown d;
     if (downIndex == kToolRefresh) d.menu = ToolMenu::kRefresh;
@@ -178,7 +178,7 @@ ToolDropDown ToolButtonDropDown(const ToolButtonTable& buttons, int downIndex) {
 OverflowBarPlace CalcOverflowBar(const ToolButtonTable& buttons, int toolBarTop) {
     int width = 18;
     for (int i = kToolFullScreen; i >= 0 && !buttons[i].OnMainBar; --i) width += buttons[i].Width;
-    const TToolButton& o = buttons[kToolOverflow];
+    const ToolButton& o = buttons[kToolOverflow];
     return {o.Left - (width - o.Width) / 2, toolBarTop + o.Top + o.Height, width};
 }
 

@@ -35,7 +35,7 @@ enum ToolRow {
 };
 inline constexpr int kToolButtonCount = 11;
 
-struct TToolButton {
+struct ToolButton {
     std::string Caption;
     bool Enabled = true;
     std::int32_t ImageIndex = 0;
@@ -49,7 +49,7 @@ struct TToolButton {
     bool OnMainBar = true;
 };
 
-using ToolButtonTable = std::array<TToolButton, kToolButtonCount>;
+using ToolButtonTable = std::array<ToolButton, kToolButtonCount>;
 
 // The table as the program starts with it.
 ToolButtonTable InitialToolButtons();

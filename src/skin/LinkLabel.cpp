@@ -4,11 +4,11 @@
 
 namespace xyf {
 
-void MakeLinkLabel(TEControl& control, ColourValue formColour) {
-    control.OnGetIndex = [](TEControl& c, int& index, int x, int y) {
+void MakeLinkLabel(OwnerDrawnBar& control, ColourValue formColour) {
+    control.OnGetIndex = [](OwnerDrawnBar& c, int& index, int x, int y) {
         if (SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y) == 0) index = 0;
     };
-    control.OnDrawControl = [formColour](TEControl& c, const Cairo::RefPtr<Cairo::Context>& cr) {
+    control.OnDrawControl = [formColour](OwnerDrawnBar& c, const Cairo::RefPtr<Cairo::Context>& cr) {
         const int w = c.get_allocated_width(), h = c.get_allocated_height();
         constexpr ColourValue kBlue = 0xFF0000;
         FillRect(cr, {0, 0, w, h}, formColour);

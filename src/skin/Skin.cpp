@@ -195,23 +195,23 @@ void DrawSkinText(const Cairo::RefPtr<Cairo::Context>& cr, const Pango::FontDesc
 void PaintCaption(const Cairo::RefPtr<Cairo::Context>& cr, const Skin& skin, int W, const FramePaintState& st) {
     if (st.fullScreen) return;
     const FrameMetrics m = skin.Metrics();
-    if (m.TH <= 0 || W <= 0) return;
+    if (m.captionHeight <= 0 || W <= 0) return;
     const SkinBitmap& bar = skin[kBgTitlebar];
     auto targets = CaptionSliceTargets(m, W);
-    for (int i = 0; i < 3; ++i) DrawSlice(cr, bar, {i * m.S, 0, (i + 1) * m.S, m.TH}, targets[i], false);
+    for (int i = 0; i < 3; ++i) DrawSlice(cr, bar, {i * m.captionEndSlice, 0, (i + 1) * m.captionEndSlice, m.captionHeight}, targets[i], false);
     auto cells = CaptionButtonTargets(m, W, st.dialogStyle);
     for (int i = 0; i < static_cast<int>(cells.size()); ++i) {
         int col = CaptionButtonColumn(i, st.maximised), row = CaptionButtonRow(i, st.hotButton, st.pressedButton);
-        DrawSlice(cr, skin[kBtnWindow], {col * m.BW, row * m.BH, (col + 1) * m.BW, (row + 1) * m.BH}, cells[i], true);
+        DrawSlice(cr, skin[kBtnWindow], {col * m.captionButtonWidth, row * m.captionButtonHeight, (col + 1) * m.captionButtonWidth, (row + 1) * m.captionButtonHeight}, cells[i], true);
     }
     if (!st.dialogStyle && st.icon) {
         cr->save();
-        cr->set_source(st.icon, 5, (m.TH - 16) / 2 - 1);
+        cr->set_source(st.icon, 5, (m.captionHeight - 16) / 2 - 1);
         cr->paint();
         cr->restore();
     }
     DrawSkinText(cr, skin.Font(true), skin.settings.font.colour, st.title,
-                 {CaptionTitleLeft(st.dialogStyle), 0, W, m.TH}, 0);
+                 {CaptionTitleLeft(st.dialogStyle), 0, W, m.captionHeight}, 0);
 }
 
 void PaintFrame(const Cairo::RefPtr<Cairo::Context>& cr, const Skin& skin, int W, int H, const FramePaintState& st) {
@@ -219,7 +219,7 @@ void PaintFrame(const Cairo::RefPtr<Cairo::Context>& cr, const Skin& skin, int W
     PaintCaption(cr, skin, W, st);
     const FrameMetrics m = skin.Metrics();
     auto tiles = FrameTileTargets(m, W, H);
-    for (int i = 0; i < 7; ++i) DrawSlice(cr, skin[kFrame], {i * m.B, 0, (i + 1) * m.B, m.B}, tiles[i], false);
+    for (int i = 0; i < 7; ++i) DrawSlice(cr, skin[kFrame], {i * m.borderWidth, 0, (i + 1) * m.borderWidth, m.borderWidth}, tiles[i], false);
 }
 
 void PaintDialogButton(const Cairo::RefPtr<Cairo::Context>& cr, const Skin& skin, int w, int h, int overIndex,

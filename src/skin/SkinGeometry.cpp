@@ -6,14 +6,14 @@ namespace xyf {
 
 FrameMetrics MetricsFromSizes(const SkinSizes& s) {
     FrameMetrics m;
-    m.TH = s[kBgTitlebar].height;
-    m.S = s[kBgTitlebar].width / 3;
-    m.B = s[kFrame].height;
-    m.BW = s[kBtnWindow].width / 5;
-    m.BH = s[kBtnWindow].height / 3;
-    m.G = s[kBgStatusbar].width / 2;
-    m.DH = s[kButton].height / 3;
-    m.DW = s[kButton].width;
+    m.captionHeight = s[kBgTitlebar].height;
+    m.captionEndSlice = s[kBgTitlebar].width / 3;
+    m.borderWidth = s[kFrame].height;
+    m.captionButtonWidth = s[kBtnWindow].width / 5;
+    m.captionButtonHeight = s[kBtnWindow].height / 3;
+    m.gripSize = s[kBgStatusbar].width / 2;
+    m.dialogButtonHeight = s[kButton].height / 3;
+    m.dialogButtonWidth = s[kButton].width;
     return m;
 }
 
@@ -42,25 +42,25 @@ int CaptionButtonRow(int index, int hotButton, int pressedButton) {
 }
 
 SkinRect ClientRectOf(const FrameMetrics& m, int W, int H, bool fullScreen) {
-    return {m.B, fullScreen ? m.B : m.TH, W - m.B, H - m.B};
+    return {m.borderWidth, fullScreen ? m.borderWidth : m.captionHeight, W - m.borderWidth, H - m.borderWidth};
 }
 
 SkinSize DialogOuterSize(const FrameMetrics& m, int clientWidth, int clientHeight) {
-    return {m.B + clientWidth + m.B, m.TH + clientHeight + m.B};
+    return {m.borderWidth + clientWidth + m.borderWidth, m.captionHeight + clientHeight + m.borderWidth};
 }
 
 CaptionHit CaptionButtonAt(const FrameMetrics& m, int W, int x, int y, bool dialogStyle) {
     CaptionHit hit;
-    hit.buttonTop = (m.TH - m.BH) / 2;
-    hit.rightEdge = W - m.B;
-    if (y < hit.buttonTop || y > hit.buttonTop + m.BH) return hit;
+    hit.buttonTop = (m.captionHeight - m.captionButtonHeight) / 2;
+    hit.rightEdge = W - m.borderWidth;
+    if (y < hit.buttonTop || y > hit.buttonTop + m.captionButtonHeight) return hit;
     for (int i = 0; i < 4; ++i) {
-        if (hit.rightEdge - m.BW <= x && x <= hit.rightEdge) {
-            hit.buttonTop += m.BW;
+        if (hit.rightEdge - m.captionButtonWidth <= x && x <= hit.rightEdge) {
+            hit.buttonTop += m.captionButtonWidth;
             hit.index = (i > 0 && dialogStyle) ? kCaptionNone : i;
             return hit;
         }
-        hit.rightEdge -= m.BW;
+        hit.rightEdge -= m.captionButtonWidth;
     }
     return hit;
 }
@@ -69,7 +69,7 @@ int DefaultHitTest(const FrameMetrics& m, int W, int H, int x, int y, bool dialo
     SkinRect client = ClientRectOf(m, W, H, fullScreen);
     if (x >= client.left && x < client.right && y >= client.top && y < client.bottom) return kHtClient;
     if (!dialogStyle) {
-        bool left = x < m.B, right = x >= W - m.B, top = y < m.B, bottom = y >= H - m.B;
+        bool left = x < m.borderWidth, right = x >= W - m.borderWidth, top = y < m.borderWidth, bottom = y >= H - m.borderWidth;
         if (top && left) return kHtTopLeft;
         if (top && right) return kHtTopRight;
         if (bottom && left) return kHtBottomLeft;
@@ -92,17 +92,17 @@ FrameHit FrameHitTest(const FrameMetrics& m, int W, int H, int x, int y, bool di
     hit.setsHot = true;
     if (hit.button >= 0) {
         hit.code = kHtClient;
-    } else if (y < m.TH) {
+    } else if (y < m.captionHeight) {
         hit.code = kHtCaption;
     } else {
-        int w = m.G + m.B;
+        int w = m.gripSize + m.borderWidth;
         if (x > W - w && y > H - w) hit.code = kHtBottomRight;
     }
     return hit;
 }
 
 std::array<SkinRect, 7> FrameTileTargets(const FrameMetrics& m, int W, int H) {
-    const int B = m.B, TH = m.TH;
+    const int B = m.borderWidth, TH = m.captionHeight;  // short names keep the table readable
     return {{
         {0, TH, B, H - B},
         {W - B, TH, W, H - B},
@@ -115,15 +115,15 @@ std::array<SkinRect, 7> FrameTileTargets(const FrameMetrics& m, int W, int H) {
 }
 
 std::array<SkinRect, 3> CaptionSliceTargets(const FrameMetrics& m, int W) {
-    return {{{0, 0, m.S, m.TH}, {m.S, 0, W - m.S, m.TH}, {W - m.S, 0, W, m.TH}}};
+    return {{{0, 0, m.captionEndSlice, m.captionHeight}, {m.captionEndSlice, 0, W - m.captionEndSlice, m.captionHeight}, {W - m.captionEndSlice, 0, W, m.captionHeight}}};
 }
 
 std::vector<SkinRect> CaptionButtonTargets(const FrameMetrics& m, int W, bool dialogStyle) {
     std::vector<SkinRect> out;
-    int right = W - m.S, top = (m.TH - m.BH) / 2;
+    int right = W - m.captionEndSlice, top = (m.captionHeight - m.captionButtonHeight) / 2;
     for (int i = 0; i < CaptionButtonCount(dialogStyle); ++i) {
-        out.push_back({right - m.BW, top, right, top + m.BH});
-        right -= m.BW;
+        out.push_back({right - m.captionButtonWidth, top, right, top + m.captionButtonHeight});
+        right -= m.captionButtonWidth;
     }
     return out;
 }
@@ -137,17 +137,17 @@ std::vector<DialogButtonSpec> DialogButtonLayout(int kind, const FrameMetrics& m
     default: return out;
     }
     int r = outerWidth - 16;
-    int top = clientHeight - m.DH - 8;
+    int top = clientHeight - m.dialogButtonHeight - 8;
     for (auto& b : out) {
-        int left = r - m.DW;
-        b.bounds = {left, top, left + m.DW, top + m.DH};
+        int left = r - m.dialogButtonWidth;
+        b.bounds = {left, top, left + m.dialogButtonWidth, top + m.dialogButtonHeight};
         r = left - 8;
     }
     return out;
 }
 
 SeparatorLine SeparatorOf(const FrameMetrics& m, int clientWidth, int clientHeight) {
-    return {clientHeight - m.DH - 18, 8, clientWidth - 8};
+    return {clientHeight - m.dialogButtonHeight - 18, 8, clientWidth - 8};
 }
 
 std::vector<ShapeRow> WindowShapeRows(int W, int H) {

@@ -22,13 +22,13 @@ struct SkinRect {
 
 // Frame sizes derived from the skin's bitmaps; all 0 for an empty skin.
 struct FrameMetrics {
-    int TH = 0;  // caption height
-    int S = 0;   // caption end slice
-    int B = 0;   // border width
-    int BW = 0, BH = 0;  // caption button cell
-    int G = 0;   // size grip
-    int DH = 0;  // dialog button height
-    int DW = 0;  // dialog button width
+    int captionHeight = 0;
+    int captionEndSlice = 0;  // width of each end slice of the caption strip
+    int borderWidth = 0;
+    int captionButtonWidth = 0, captionButtonHeight = 0;
+    int gripSize = 0;  // size grip of the status bar
+    int dialogButtonHeight = 0;
+    int dialogButtonWidth = 0;
 };
 FrameMetrics MetricsFromSizes(const SkinSizes& sizes);
 
@@ -50,7 +50,7 @@ SkinSize DialogOuterSize(const FrameMetrics& m, int clientWidth, int clientHeigh
 // Result of CaptionButtonAt, with the geometry it leaves for the menu button's placement.
 struct CaptionHit {
     int index = kCaptionNone;
-    int buttonTop = 0;  // window coordinates; BW added when a button's range is entered (menu placement)
+    int buttonTop = 0;  // window coordinates; a button width added when a button's range is entered (menu placement)
     int rightEdge = 0;  // right edge of the last range tested
 };
 // Caption button under window point (x, y) of a window W wide; both ends of a range count.

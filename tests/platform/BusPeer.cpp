@@ -3,7 +3,7 @@
 //   bus_peer race HOMESITE                               find or claim the shell; prints the role
 #include "platform/Bus.h"
 #include "platform/BusLocator.h"
-#include "platform/HostEndpoint.h"
+#include "host/HostEndpoint.h"
 #include "protocol/Messages.h"
 #include "protocol/Payloads.h"
 #include "shell/ShellProtocol.h"

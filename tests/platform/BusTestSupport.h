@@ -4,7 +4,7 @@
 #include "platform/Bus.h"
 #include "platform/BusLocator.h"
 #include "platform/Error.h"
-#include "platform/HostEndpoint.h"
+#include "host/HostEndpoint.h"
 #include "protocol/Messages.h"
 #include "shell/ShellProtocol.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "catalogue/CatalogueView.h"
+#include "profiles/GameListsView.h"
 
 #include <deque>
 #include <string>
@@ -9,7 +9,7 @@ namespace xyf::test {
 
 // Records every message box and answers from a script (OK when the script runs out), and
 // records what the side bar's tree would have been told.
-class FakeView : public CatalogueView {
+class FakeView : public GameListsView {
 public:
     struct Box {
         std::string text, caption;

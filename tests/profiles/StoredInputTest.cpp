@@ -1,7 +1,7 @@
 // Hostile or broken files for the three readers of scrambled documents: the profile, games.xml
 // and account files. Each must give its ordinary "unreadable" result and never crash.
 #include "catalogue/Catalogue.h"
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 #include "profiles/AccountTransfer.h"
 #include "profiles/FakePrompter.h"
 #include "profiles/ProfileStore.h"

@@ -1,6 +1,6 @@
 #include "shell/SaveAccountFlow.h"
 
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 #include "profiles/ProfileStore.h"
 
 #include "platform/Error.h"
@@ -189,7 +189,7 @@ TEST(SaveCurrentAccountTest, NothingCapturedShowsTheMessage) {
 namespace xyf {
 namespace {
 
-class QuietView : public CatalogueView {
+class QuietView : public GameListsView {
 public:
     int ShowMessageBox(const std::string&, const std::string&, MessageButtons) override { return kResultOk; }
     void OnMyGameAdded(pugi::xml_node) override {}

@@ -1,4 +1,4 @@
-#include "skin/EControlState.h"
+#include "skin/OwnerDrawnBarState.h"
 #include "skin/HotButtonState.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,7 @@ namespace {
 
 // A bar with items 0 (x 0..9) and 1 (x 10..19) and a log of what the control asked for.
 struct Bar {
-    EControlState c;
+    OwnerDrawnBarState c;
     std::vector<std::string> log;
     int repaints = 0;
 
@@ -27,7 +27,7 @@ struct Bar {
     }
 };
 
-TEST(EControlState, HoverMovesAndLeaves) {
+TEST(OwnerDrawnBarState, HoverMovesAndLeaves) {
     Bar b;
     b.c.MouseMove(5, 5);
     EXPECT_EQ(b.c.OverIndex(), 0);
@@ -51,7 +51,7 @@ TEST(EControlState, HoverMovesAndLeaves) {
     EXPECT_TRUE(b.log.empty());
 }
 
-TEST(EControlState, PressTwiceReleasesAndMovingOntoAnItemClearsDown) {
+TEST(OwnerDrawnBarState, PressTwiceReleasesAndMovingOntoAnItemClearsDown) {
     Bar b;
     b.c.MouseMove(5, 5);
     b.c.MousePress(5, 5);
@@ -65,7 +65,7 @@ TEST(EControlState, PressTwiceReleasesAndMovingOntoAnItemClearsDown) {
     EXPECT_EQ(b.c.DownIndex(), -1);
 }
 
-TEST(EControlState, DragOffAndReleaseKeepsDownUntilAnItemIsEntered) {
+TEST(OwnerDrawnBarState, DragOffAndReleaseKeepsDownUntilAnItemIsEntered) {
     Bar b;
     b.c.MouseMove(5, 5);
     b.c.MousePress(5, 5);
@@ -81,7 +81,7 @@ TEST(EControlState, DragOffAndReleaseKeepsDownUntilAnItemIsEntered) {
     EXPECT_EQ(b.c.DownIndex(), -1);
 }
 
-TEST(EControlState, PressSetsOverDirectlyWithoutNotification) {
+TEST(OwnerDrawnBarState, PressSetsOverDirectlyWithoutNotification) {
     Bar b;
     b.c.MousePress(15, 5);
     EXPECT_EQ(b.c.OverIndex(), 1);
@@ -91,7 +91,7 @@ TEST(EControlState, PressSetsOverDirectlyWithoutNotification) {
     EXPECT_EQ(b.repaints, 1);
 }
 
-TEST(EControlState, IndexQueryResetsOwnerFields) {
+TEST(OwnerDrawnBarState, IndexQueryResetsOwnerFields) {
     Bar b;
     b.c.SetFinalIndex(7);
     b.c.SetChevronLeft(30);
@@ -100,7 +100,7 @@ TEST(EControlState, IndexQueryResetsOwnerFields) {
     EXPECT_EQ(b.c.ChevronLeft(), 0);
 }
 
-TEST(EControlState, WithoutIndexQueryNothingIsEverHot) {
+TEST(OwnerDrawnBarState, WithoutIndexQueryNothingIsEverHot) {
     Bar b(false);
     b.c.MouseMove(5, 5);
     b.c.MousePress(5, 5);
@@ -109,7 +109,7 @@ TEST(EControlState, WithoutIndexQueryNothingIsEverHot) {
     EXPECT_TRUE(b.log.empty());
 }
 
-TEST(EControlState, ChangeHandlerMayVetoAndWritesFromOutside) {
+TEST(OwnerDrawnBarState, ChangeHandlerMayVetoAndWritesFromOutside) {
     Bar b;
     b.c.onChangeIndex = [](int& i) { i = -1; };
     b.c.MouseMove(5, 5);

@@ -5,7 +5,7 @@
 namespace xyf {
 namespace {
 
-// A skin with TH 24, S 4, B 4, caption buttons 20 x 16, grip 10, dialog buttons 75 x 22.
+// A skin with a 24-pixel caption, end slices 4, border 4, caption buttons 20 x 16, grip 10, dialog buttons 75 x 22.
 FrameMetrics TestMetrics() {
     SkinSizes s{};
     s[kBgTitlebar] = {12, 24};
@@ -18,13 +18,13 @@ FrameMetrics TestMetrics() {
 
 TEST(FrameGeometry, MetricsAndNonClientSize) {
     FrameMetrics m = TestMetrics();
-    EXPECT_EQ(m.TH, 24);
-    EXPECT_EQ(m.S, 4);
-    EXPECT_EQ(m.B, 4);
-    EXPECT_EQ(m.BW, 20);
-    EXPECT_EQ(m.BH, 16);
-    EXPECT_EQ(m.G, 10);
-    EXPECT_EQ(m.DH, 22);
+    EXPECT_EQ(m.captionHeight, 24);
+    EXPECT_EQ(m.captionEndSlice, 4);
+    EXPECT_EQ(m.borderWidth, 4);
+    EXPECT_EQ(m.captionButtonWidth, 20);
+    EXPECT_EQ(m.captionButtonHeight, 16);
+    EXPECT_EQ(m.gripSize, 10);
+    EXPECT_EQ(m.dialogButtonHeight, 22);
     SkinSize outer = DialogOuterSize(m, 300, 100);
     EXPECT_EQ(outer.width, 308);
     EXPECT_EQ(outer.height, 128);

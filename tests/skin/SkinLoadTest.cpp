@@ -36,10 +36,10 @@ TEST(SkinLoad, DefaultSkinLoadsWholly) {
     LoadSkinFrom(skin, kSkinSource, "default");
     for (int i = 0; i < kSkinBitmapCount; ++i) EXPECT_FALSE(skin.bitmaps[i].Empty()) << kSkinBitmapFiles[i];
     FrameMetrics m = skin.Metrics();
-    EXPECT_EQ(m.TH, 30);
-    EXPECT_EQ(m.S, m.B);  // so the painted caption buttons sit where the hit test finds them
-    EXPECT_GT(m.BW, 0);
-    EXPECT_GT(m.DH, 0);
+    EXPECT_EQ(m.captionHeight, 30);
+    EXPECT_EQ(m.captionEndSlice, m.borderWidth);  // so the painted caption buttons sit where the hit test finds them
+    EXPECT_GT(m.captionButtonWidth, 0);
+    EXPECT_GT(m.dialogButtonHeight, 0);
     // Layouts the drawing code relies on.
     EXPECT_EQ(skin[kFrame].Width(), 7 * skin[kFrame].Height());
     EXPECT_EQ(skin[kBtnMain].Width(), 11 * skin[kBtnMain].Height());
@@ -144,13 +144,13 @@ TEST(SkinPaint, CaptionButtonsAreSlicedAndKeyed) {
         SkinRect cell = CaptionButtonTargets(m, W, true)[0];
         const int row = hot == 0 ? 1 : 0;
         int keyed = 0, drawn = 0;
-        for (int y = 0; y < m.BH; ++y)
-            for (int x = 0; x < m.BW; ++x) {
-                Rgb src = btn.PixelAt(4 * m.BW + x, row * m.BH + y);
+        for (int y = 0; y < m.captionButtonHeight; ++y)
+            for (int x = 0; x < m.captionButtonWidth; ++x) {
+                Rgb src = btn.PixelAt(4 * m.captionButtonWidth + x, row * m.captionButtonHeight + y);
                 Rgb got = out.At(cell.left + x, cell.top + y);
                 if (IsKey(src)) {
                     // Transparent: the caption strip's middle slice shows through.
-                    EXPECT_EQ(got, bar.PixelAt(m.S, cell.top + y)) << x << "," << y;
+                    EXPECT_EQ(got, bar.PixelAt(m.captionEndSlice, cell.top + y)) << x << "," << y;
                     ++keyed;
                 } else {
                     EXPECT_EQ(got, src) << x << "," << y;
@@ -161,7 +161,7 @@ TEST(SkinPaint, CaptionButtonsAreSlicedAndKeyed) {
         EXPECT_GT(drawn, 0);
         // The border: left edge tile stretched down the side, bottom edge along the bottom.
         EXPECT_EQ(out.At(0, H / 2), skin[kFrame].PixelAt(0, 0));
-        EXPECT_EQ(out.At(W / 2, H - 1), skin[kFrame].PixelAt(5 * m.B, m.B - 1));
+        EXPECT_EQ(out.At(W / 2, H - 1), skin[kFrame].PixelAt(5 * m.borderWidth, m.borderWidth - 1));
         // The client area is left alone.
         EXPECT_EQ(out.At(W / 2, H / 2), (Rgb{1, 2, 3}));
     }
@@ -179,7 +179,7 @@ TEST(SkinPaint, EmptySkinDrawsNothing) {
     DrawThreeSlice(out.cr, empty[kBgItem], 0, 0, 0, 0, {0, 0, 120, 24}, false);
     for (int y = 0; y < 80; y += 3)
         for (int x = 0; x < 120; x += 3) ASSERT_EQ(out.At(x, y), (Rgb{9, 9, 9})) << x << "," << y;
-    EXPECT_EQ(empty.Metrics().TH, 0);
+    EXPECT_EQ(empty.Metrics().captionHeight, 0);
 }
 
 TEST(SkinPaint, DialogButtonRowsFollowTheState) {

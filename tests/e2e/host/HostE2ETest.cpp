@@ -22,7 +22,7 @@
 
 #include "FixtureLink.h"
 #include "host/BusHostChannel.h"
-#include "host/TWBEmbedded.h"
+#include "host/BrowserControl.h"
 #include "platform/Bus.h"
 #include "platform/GtkSetup.h"
 #include "platform/ProgramPaths.h"
@@ -866,7 +866,7 @@ TEST_F(HostE2E, ControlEmbeddedInItsOwnProcessLeavesTheWindowClean) {
     GtkWidget* socket = gtk_socket_new();
     gtk_container_add(GTK_CONTAINER(window), socket);
     gtk_widget_show_all(window);
-    TWBEmbedded* control = TWBEmbedded::Create("", false, /*inHostList=*/false);
+    BrowserControl* control = BrowserControl::Create("", false, /*inHostList=*/false);
     bool loaded = false;
     g_signal_connect(control->View(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
@@ -897,9 +897,9 @@ public:
 TEST_F(HostE2E, AControlThatIsNeverShownStillLoadsItsPage) {
     BrowserProcess process;
     process.args = {"xingyoufang"};
-    process.channelFor = [](TWBEmbedded&) { return std::make_unique<EchoChannel>(); };
+    process.channelFor = [](BrowserControl&) { return std::make_unique<EchoChannel>(); };
     SetBrowserProcess(process);
-    TWBEmbedded* control = TWBEmbedded::Create(Site("/games/plain/"), false, /*inHostList=*/false);
+    BrowserControl* control = BrowserControl::Create(Site("/games/plain/"), false, /*inHostList=*/false);
     bool loaded = false;
     g_signal_connect(control->View(), "load-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer done) {
@@ -940,12 +940,12 @@ TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
 
     BrowserProcess process;
     process.args = {"xingyoufang"};
-    process.channelFor = [&](TWBEmbedded& control) {
+    process.channelFor = [&](BrowserControl& control) {
         return std::make_unique<BusHostChannel>(*bus, control, panel2, location);
     };
     SetBrowserProcess(process);
-    TWBEmbedded* control = TWBEmbedded::Create(location, false, /*inHostList=*/false);
-    EXPECT_TRUE(TWBEmbedded::HostList().empty());
+    BrowserControl* control = BrowserControl::Create(location, false, /*inHostList=*/false);
+    EXPECT_TRUE(BrowserControl::HostList().empty());
     ASSERT_EQ(1u, shell.Tabs().size());
     EXPECT_EQ(control->PlugId(), shell.Tabs()[0].host.id);
     EXPECT_TRUE(shell_->WaitFor([&] {

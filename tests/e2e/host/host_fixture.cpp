@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "FixtureLink.h"
-#include "host/TWBEmbedded.h"
+#include "host/BrowserControl.h"
 #include "platform/GtkSetup.h"
 #include "protocol/Payloads.h"
 
@@ -31,7 +31,7 @@ void Send(const std::string& line) {
 
 class FixtureChannel final : public HostChannel {
 public:
-    explicit FixtureChannel(TWBEmbedded& control) : control_(control), plug_(std::to_string(control.PlugId())) {
+    explicit FixtureChannel(BrowserControl& control) : control_(control), plug_(std::to_string(control.PlugId())) {
         g_signal_connect(control.View(), "load-changed", G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event,
                                                                         gpointer self) {
             if (event != WEBKIT_LOAD_FINISHED) return;
@@ -79,12 +79,12 @@ public:
     }
 
 private:
-    TWBEmbedded& control_;
+    BrowserControl& control_;
     std::string plug_;
 };
 
-TWBEmbedded* FindControl(const std::string& plug) {
-    for (TWBEmbedded* control : TWBEmbedded::HostList())
+BrowserControl* FindControl(const std::string& plug) {
+    for (BrowserControl* control : BrowserControl::HostList())
         if (std::to_string(control->PlugId()) == plug) return control;
     return nullptr;
 }
@@ -92,7 +92,7 @@ TWBEmbedded* FindControl(const std::string& plug) {
 void HandleLine(const std::string& line) {
     const auto words = fixture::Words(line);
     if (words.size() < 2) return;
-    TWBEmbedded* control = FindControl(words[1]);
+    BrowserControl* control = FindControl(words[1]);
     if (!control) return;
     const std::string& what = words[0];
     if (what == "cmd" && words.size() == 4) {
@@ -171,13 +171,13 @@ int main(int argc, char** argv) {
 
     BrowserProcess process;
     process.args = args;
-    process.channelFor = [](TWBEmbedded& control) { return std::make_unique<FixtureChannel>(control); };
+    process.channelFor = [](BrowserControl& control) { return std::make_unique<FixtureChannel>(control); };
     process.quit = [] { gtk_main_quit(); };
     SetBrowserProcess(process);
 
     std::string launch = args[2];
     if (args.size() > 3) launch += "\n" + args[3];
-    TWBEmbedded::Create(launch, true);
+    BrowserControl::Create(launch, true);
     g_unix_fd_add(fd, G_IO_IN, OnReadable, nullptr);
     // Lines that came in with the registration reply.
     g_idle_add(+[](gpointer) -> gboolean {

@@ -13,11 +13,11 @@
 
 #include "platform/Error.h"
 #include "platform/GtkSetup.h"
-#include "skin/EControl.h"
-#include "skin/Hotbtn.h"
+#include "skin/OwnerDrawnBar.h"
+#include "skin/HotImageButton.h"
 #include "skin/LinkLabel.h"
-#include "skin/MessageBox.h"
-#include "skin/SkinForm.h"
+#include "skin/MessageBoxWindow.h"
+#include "skin/SkinnedWindow.h"
 
 #include <gtkmm/entry.h>
 #include <gtkmm/main.h>
@@ -43,7 +43,7 @@ void Say(const std::string& line) {
 bool ReportWindows() {
     static std::map<Gtk::Window*, std::tuple<int, int, int, int>> seen;
     for (Gtk::Window* w : Gtk::Window::list_toplevels()) {
-        auto* form = dynamic_cast<TSkinForm*>(w);
+        auto* form = dynamic_cast<SkinnedWindow*>(w);
         if (!form || !form->get_mapped() || !form->get_window()) continue;
         int x = 0, y = 0;
         form->get_window()->get_origin(x, y);
@@ -58,7 +58,7 @@ bool ReportWindows() {
         SkinRect close = CaptionButtonTargets(m, W, form->DialogStyle())[0];
         Say("close " + title + " " + std::to_string(gx + (close.left + close.right) / 2) + " " +
             std::to_string(gy + (close.top + close.bottom) / 2));
-        for (TEControl* b : form->DialogButtons()) {
+        for (OwnerDrawnBar* b : form->DialogButtons()) {
             int bx = 0, by = 0;
             b->get_window()->get_origin(bx, by);
             Say("button " + title + " " + b->Caption() + " " + std::to_string(bx + b->get_allocated_width() / 2) + " " +
@@ -99,7 +99,7 @@ const ToolItem kTools[] = {
 };
 
 // The toolbar as the main window draws it: hover frames, icons, drop-down arrows and captions.
-void DrawToolbar(TEControl& bar, const Ctx& cr, int hot, int down) {
+void DrawToolbar(OwnerDrawnBar& bar, const Ctx& cr, int hot, int down) {
     const Skin& s = TheSkin();
     const int W = bar.get_allocated_width(), H = bar.get_allocated_height();
     DrawSlice(cr, s[kBgToolbar], {0, 0, s[kBgToolbar].Width(), s[kBgToolbar].Height()}, {0, 0, W, H}, false);
@@ -131,7 +131,7 @@ void DrawToolbar(TEControl& bar, const Ctx& cr, int hot, int down) {
     }
 }
 
-void DrawTabBar(TEControl& bar, const Ctx& cr) {
+void DrawTabBar(OwnerDrawnBar& bar, const Ctx& cr) {
     const Skin& s = TheSkin();
     const int W = bar.get_allocated_width(), H = bar.get_allocated_height();
     DrawSlice(cr, s[kBgTabbar], {0, 0, s[kBgTabbar].Width(), s[kBgTabbar].Height()}, {0, 0, W, H}, false);
@@ -171,7 +171,7 @@ void DrawTabBar(TEControl& bar, const Ctx& cr) {
     }
 }
 
-void DrawStatusBar(TEControl& bar, const Ctx& cr) {
+void DrawStatusBar(OwnerDrawnBar& bar, const Ctx& cr) {
     const Skin& s = TheSkin();
     const SkinBitmap& sb = s[kBgStatusbar];
     const int W = bar.get_allocated_width(), H = bar.get_allocated_height(), half = sb.Width() / 2;
@@ -187,7 +187,7 @@ void DrawStatusBar(TEControl& bar, const Ctx& cr) {
 }
 
 // The side bar: title bar with search box and button, header, tree rows and the splitter strip.
-void DrawSideBar(TEControl& bar, const Ctx& cr) {
+void DrawSideBar(OwnerDrawnBar& bar, const Ctx& cr) {
     const Skin& s = TheSkin();
     const int W = bar.get_allocated_width(), H = bar.get_allocated_height();
     const SkinBitmap& split = s[kBtnSplit];
@@ -278,10 +278,10 @@ void DrawMenu(const Ctx& cr, int x, int y) {
     cr->stroke();
 }
 
-class Gallery : public TSkinForm {
+class Gallery : public SkinnedWindow {
 public:
     static constexpr int kWidth = 1240, kHeight = 640, kSide = 230, kTipX = 620;
-    Gallery() : TSkinForm(false, kWidth, kHeight) {
+    Gallery() : SkinnedWindow(false, kWidth, kHeight) {
         set_title("星游坊 皮肤一览");
         SkinBitmap ico = TheSkin()[kIco1];
         if (!ico.Empty()) {
@@ -293,34 +293,34 @@ public:
         const Skin& s = TheSkin();
         const int W = kWidth;
         toolbar_.set_size_request(W, 44);
-        toolbar_.OnDrawControl = [](TEControl& c, const Ctx& cr) { DrawToolbar(c, cr, 8, 4); };
+        toolbar_.OnDrawControl = [](OwnerDrawnBar& c, const Ctx& cr) { DrawToolbar(c, cr, 8, 4); };
         Client().put(toolbar_, 0, 0);
         tabbar_.set_size_request(W, s[kBgTabbar].Height());
-        tabbar_.OnDrawControl = [](TEControl& c, const Ctx& cr) { DrawTabBar(c, cr); };
+        tabbar_.OnDrawControl = [](OwnerDrawnBar& c, const Ctx& cr) { DrawTabBar(c, cr); };
         Client().put(tabbar_, 0, 44);
         const int mainTop = 44 + s[kBgTabbar].Height(), status = s[kBgStatusbar].Height();
         const int mainH = kHeight - mainTop - status;
         side_.set_size_request(kSide, mainH);
-        side_.OnDrawControl = [](TEControl& c, const Ctx& cr) { DrawSideBar(c, cr); };
+        side_.OnDrawControl = [](OwnerDrawnBar& c, const Ctx& cr) { DrawSideBar(c, cr); };
         Client().put(side_, 0, mainTop);
         page_.set_size_request(W - kSide, mainH);
-        page_.OnDrawControl = [this](TEControl& c, const Ctx& cr) { DrawPage(c, cr); };
+        page_.OnDrawControl = [this](OwnerDrawnBar& c, const Ctx& cr) { DrawPage(c, cr); };
         Client().put(page_, kSide, mainTop);
         statusbar_.set_size_request(W, status);
-        statusbar_.OnDrawControl = [](TEControl& c, const Ctx& cr) { DrawStatusBar(c, cr); };
+        statusbar_.OnDrawControl = [](OwnerDrawnBar& c, const Ctx& cr) { DrawStatusBar(c, cr); };
         Client().put(statusbar_, 0, kHeight - status);
 
         // Dialog buttons in their three looks, and a link label, live on the page.
         const char* captions[] = {"确定", "取消", "是"};
         for (int i = 0; i < 3; ++i) {
-            auto* b = Gtk::manage(new TEControl());
+            auto* b = Gtk::manage(new OwnerDrawnBar());
             b->SetCaption(captions[i]);
             b->set_size_request(s[kButton].Width(), s[kButton].Height() / 3);
-            b->OnGetIndex = [](TEControl& c, int& index, int x, int y) {
+            b->OnGetIndex = [](OwnerDrawnBar& c, int& index, int x, int y) {
                 int k = SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y);
                 if (k >= 0) index = k;
             };
-            b->OnDrawControl = [i](TEControl& c, const Ctx& cr) {
+            b->OnDrawControl = [i](OwnerDrawnBar& c, const Ctx& cr) {
                 // Fixed looks for the picture: normal, hot, pressed; the mouse still works.
                 int over = c.OverIndex() >= 0 ? c.OverIndex() : (i >= 1 ? 0 : -1);
                 int down = c.OverIndex() >= 0 ? c.DownIndex() : (i == 2 ? 0 : -1);
@@ -331,11 +331,11 @@ public:
         }
         link_.SetHint("访问云帆游戏官网");
         link_.set_size_request(112, 18);
-        link_.OnGetIndex = [](TEControl& c, int& index, int x, int y) {
+        link_.OnGetIndex = [](OwnerDrawnBar& c, int& index, int x, int y) {
             int k = SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y);
             if (k >= 0) index = k;
         };
-        link_.OnDrawControl = [](TEControl& c, const Ctx& cr) {
+        link_.OnDrawControl = [](OwnerDrawnBar& c, const Ctx& cr) {
             const int w = c.get_allocated_width(), h = c.get_allocated_height();
             FillRect(cr, {0, 0, w, h}, ColourOf({255, 255, 255}));
             DrawSkinText(cr, TheSkin().Font(), ColourOf({0, 0, 255}), c.Hint(), {0, 0, w, h}, 0);
@@ -344,7 +344,7 @@ public:
         };
         page_.put(link_, 260, 394);
         star_.set_size_request(24, 24);
-        star_.OnPaint = [](THotbtn& b, const Ctx& cr) {
+        star_.OnPaint = [](HotImageButton& b, const Ctx& cr) {
             const SkinBitmap& item = TheSkin()[kBgItem];
             if (b.State() > 0) DrawThreeSlice(cr, item, 0, item.Width(), 0, item.Height(), {0, 0, 24, 24}, false);
             Icon(cr, TheSkin()[kIco1], 3, 16, 4, 4);
@@ -354,7 +354,7 @@ public:
     }
 
 private:
-    void DrawPage(TEControl& c, const Ctx& cr) {
+    void DrawPage(OwnerDrawnBar& c, const Ctx& cr) {
         const Skin& s = TheSkin();
         const int W = c.get_allocated_width(), H = c.get_allocated_height();
         FillRect(cr, {0, 0, W, H}, ColourOf({255, 255, 255}));
@@ -375,11 +375,11 @@ private:
         const SkinBitmap& wb = s[kBtnWindow];
         const FrameMetrics m = s.Metrics();
         for (int row = 0; row < 3; ++row) {
-            int y = 210 + row * (m.TH + 2);
-            DrawSlice(cr, s[kBgTitlebar], {m.S, 0, 2 * m.S, m.TH}, {260, y, 260 + 5 * m.BW + 8, y + m.TH}, false);
+            int y = 210 + row * (m.captionHeight + 2);
+            DrawSlice(cr, s[kBgTitlebar], {m.captionEndSlice, 0, 2 * m.captionEndSlice, m.captionHeight}, {260, y, 260 + 5 * m.captionButtonWidth + 8, y + m.captionHeight}, false);
             for (int col = 0; col < 5; ++col)
-                DrawSlice(cr, wb, {col * m.BW, row * m.BH, (col + 1) * m.BW, (row + 1) * m.BH},
-                          {264 + col * m.BW, y + (m.TH - m.BH) / 2, 264 + (col + 1) * m.BW, y + (m.TH - m.BH) / 2 + m.BH},
+                DrawSlice(cr, wb, {col * m.captionButtonWidth, row * m.captionButtonHeight, (col + 1) * m.captionButtonWidth, (row + 1) * m.captionButtonHeight},
+                          {264 + col * m.captionButtonWidth, y + (m.captionHeight - m.captionButtonHeight) / 2, 264 + (col + 1) * m.captionButtonWidth, y + (m.captionHeight - m.captionButtonHeight) / 2 + m.captionButtonHeight},
                           true);
         }
         DrawSkinText(cr, bold, text, "对话框按钮、链接、收藏按钮", {260, 314, 600, 338}, 0);
@@ -391,16 +391,16 @@ private:
         DrawSkinText(cr, bold, text, "提示框 (两行 / 一行)", {kTipX, 10, kTipX + 330, 34}, 0);
     }
 
-    TEControl toolbar_, tabbar_, side_, page_, statusbar_, link_;
+    OwnerDrawnBar toolbar_, tabbar_, side_, page_, statusbar_, link_;
     HotButtonGroup stars_;
-    THotbtn star_{&stars_};
+    HotImageButton star_{&stars_};
 };
 
 // ---- the dialog ---------------------------------------------------------------------------------
 
-class TestDialog : public TSkinForm {
+class TestDialog : public SkinnedWindow {
 public:
-    TestDialog() : TSkinForm(true, 460, 260) {
+    TestDialog() : SkinnedWindow(true, 460, 260) {
         set_title("测试对话框");
         set_position(Gtk::WIN_POS_CENTER);
         label_.set_text("这是一个皮肤对话框。");
@@ -408,7 +408,7 @@ public:
         link_.SetHint("打开提示");
         link_.set_size_request(80, 20);
         MakeLinkLabel(link_, TheSkin().settings.colours.face);
-        link_.OnMouseUp = [](TEControl& c, int, int, int) {
+        link_.OnMouseUp = [](OwnerDrawnBar& c, int, int, int) {
             c.SetDownIndex(-1);
             c.Repaint();
             Say("msgbox " + std::to_string(ShowMessageBox("提示", "嵌套的提示框。", "", 0)));
@@ -421,7 +421,7 @@ public:
 
 private:
     Gtk::Label label_;
-    TEControl link_;
+    OwnerDrawnBar link_;
 };
 
 }  // namespace
@@ -449,21 +449,21 @@ int main(int argc, char** argv) {
         g.show();
         // Two message boxes on the page: with a second line (Yes/No) and without one (OK).
         const FrameMetrics m = TheSkin().Metrics();
-        const int pageLeft = 10 + m.B + Gallery::kSide + Gallery::kTipX;
-        const int pageTop = 10 + m.TH + 44 + TheSkin()[kBgTabbar].Height();
-        TfrmTip yesNo, ok;
+        const int pageLeft = 10 + m.borderWidth + Gallery::kSide + Gallery::kTipX;
+        const int pageTop = 10 + m.captionHeight + 44 + TheSkin()[kBgTabbar].Height();
+        MessageBoxWindow yesNo, ok;
         yesNo.set_title("确认");
-        yesNo.Label1.set_text("确定要删除帐号 \"小明\" 吗?");
-        yesNo.Label2.set_text("删除后无法恢复。");
+        yesNo.firstLine.set_text("确定要删除帐号 \"小明\" 吗?");
+        yesNo.secondLine.set_text("删除后无法恢复。");
         yesNo.AddDialogButtons(4);
         yesNo.SetShowSeparator(true);
         yesNo.move(pageLeft, pageTop + 40);
         ok.set_title("提示");
-        ok.Label1.set_text("帐号已保存。");
+        ok.firstLine.set_text("帐号已保存。");
         ok.AddDialogButtons(0);
         ok.SetShowSeparator(true);
         ok.move(pageLeft, pageTop + 210);
-        for (TfrmTip* t : {&yesNo, &ok}) {
+        for (MessageBoxWindow* t : {&yesNo, &ok}) {
             t->set_transient_for(g);
             t->show();
         }

@@ -1,4 +1,4 @@
-#include "skin/SkinForm.h"
+#include "skin/SkinnedWindow.h"
 
 #include <gdkmm/cursor.h>
 #include <gdkmm/seat.h>
@@ -12,7 +12,7 @@ namespace xyf {
 
 namespace {
 
-TSkinForm* g_modalWait = nullptr;
+SkinnedWindow* g_modalWait = nullptr;
 bool g_terminating = false;
 int g_buttonTop = 0, g_rightEdge = 0;
 
@@ -84,7 +84,7 @@ void ApplySkinStyle() {
     }
 }
 
-TSkinForm::TSkinForm(bool dialogStyle, int clientWidth, int clientHeight)
+SkinnedWindow::SkinnedWindow(bool dialogStyle, int clientWidth, int clientHeight)
     : dialogStyle_(dialogStyle), designedWidth_(clientWidth), designedHeight_(clientHeight) {
     ApplySkinStyle();
     set_decorated(false);
@@ -104,59 +104,59 @@ TSkinForm::TSkinForm(bool dialogStyle, int clientWidth, int clientHeight)
     hintLabel_.show();
 }
 
-TSkinForm::~TSkinForm() {
+SkinnedWindow::~SkinnedWindow() {
     if (g_modalWait == this) g_modalWait = nullptr;
 }
 
-TSkinForm* TSkinForm::ModalWaitWindow() { return g_modalWait; }
-void TSkinForm::SetTerminating(bool t) { g_terminating = t; }
-int TSkinForm::StoredButtonTop() { return g_buttonTop; }
-int TSkinForm::StoredRightEdge() { return g_rightEdge; }
+SkinnedWindow* SkinnedWindow::ModalWaitWindow() { return g_modalWait; }
+void SkinnedWindow::SetTerminating(bool t) { g_terminating = t; }
+int SkinnedWindow::StoredButtonTop() { return g_buttonTop; }
+int SkinnedWindow::StoredRightEdge() { return g_rightEdge; }
 
-int TSkinForm::ClientWidth() const {
+int SkinnedWindow::ClientWidth() const {
     FrameMetrics m = TheSkin().Metrics();
-    int W = get_realized() ? get_allocated_width() : m.B + designedWidth_ + m.B;
-    return W - 2 * m.B;
+    int W = get_realized() ? get_allocated_width() : m.borderWidth + designedWidth_ + m.borderWidth;
+    return W - 2 * m.borderWidth;
 }
 
-int TSkinForm::ClientHeight() const {
+int SkinnedWindow::ClientHeight() const {
     FrameMetrics m = TheSkin().Metrics();
-    int H = get_realized() ? get_allocated_height() : m.TH + designedHeight_ + m.B;
-    return H - (fullScreen_ ? m.B : m.TH) - m.B;
+    int H = get_realized() ? get_allocated_height() : m.captionHeight + designedHeight_ + m.borderWidth;
+    return H - (fullScreen_ ? m.borderWidth : m.captionHeight) - m.borderWidth;
 }
 
-void TSkinForm::ApplyFrameMargins() {
+void SkinnedWindow::ApplyFrameMargins() {
     FrameMetrics m = TheSkin().Metrics();
-    client_.set_margin_left(m.B);
-    client_.set_margin_right(m.B);
-    client_.set_margin_bottom(m.B);
-    client_.set_margin_top(fullScreen_ ? m.B : m.TH);
+    client_.set_margin_left(m.borderWidth);
+    client_.set_margin_right(m.borderWidth);
+    client_.set_margin_bottom(m.borderWidth);
+    client_.set_margin_top(fullScreen_ ? m.borderWidth : m.captionHeight);
 }
 
-void TSkinForm::SetFullScreen(bool f) {
+void SkinnedWindow::SetFullScreen(bool f) {
     if (f == fullScreen_) return;
     fullScreen_ = f;
     ApplyFrameMargins();
     queue_draw();
 }
 
-void TSkinForm::SetShowSeparator(bool s) {
+void SkinnedWindow::SetShowSeparator(bool s) {
     showSeparator_ = s;
     queue_draw();
 }
 
-void TSkinForm::on_realize() {
+void SkinnedWindow::on_realize() {
     Gtk::Window::on_realize();
     UpdateShape();
 }
 
-void TSkinForm::on_size_allocate(Gtk::Allocation& a) {
+void SkinnedWindow::on_size_allocate(Gtk::Allocation& a) {
     Gtk::Window::on_size_allocate(a);
     UpdateShape();
     queue_draw();
 }
 
-void TSkinForm::UpdateShape() {
+void SkinnedWindow::UpdateShape() {
     auto win = get_window();
     if (!win) return;
     int W = get_allocated_width(), H = get_allocated_height();
@@ -176,7 +176,7 @@ void TSkinForm::UpdateShape() {
     win->shape_combine_region(region, 0, 0);
 }
 
-bool TSkinForm::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool SkinnedWindow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     const Skin& skin = TheSkin();
     FrameMetrics m = skin.Metrics();
     int W = get_allocated_width(), H = get_allocated_height();
@@ -203,12 +203,12 @@ bool TSkinForm::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     return Gtk::Window::on_draw(cr);
 }
 
-void TSkinForm::RepaintCaption() {
+void SkinnedWindow::RepaintCaption() {
     FrameMetrics m = TheSkin().Metrics();
-    queue_draw_area(0, 0, get_allocated_width(), std::max(m.TH, 1));
+    queue_draw_area(0, 0, get_allocated_width(), std::max(m.captionHeight, 1));
 }
 
-FrameHit TSkinForm::HitAt(int x, int y) const {
+FrameHit SkinnedWindow::HitAt(int x, int y) const {
     FrameMetrics m = TheSkin().Metrics();
     FrameHit h = FrameHitTest(m, get_allocated_width(), get_allocated_height(), x, y, dialogStyle_, fullScreen_);
     if (h.setsHot) {
@@ -218,14 +218,14 @@ FrameHit TSkinForm::HitAt(int x, int y) const {
     return h;
 }
 
-void TSkinForm::SetHotButton(int i) {
+void SkinnedWindow::SetHotButton(int i) {
     if (i == hotButton_) return;
     hotButton_ = i;
     RepaintCaption();
     ShowHint(i);
 }
 
-void TSkinForm::ShowHint(int button) {
+void SkinnedWindow::ShowHint(int button) {
     if (button < 0) {
         if (hint_) hint_->hide();
         return;
@@ -249,7 +249,7 @@ void TSkinForm::ShowHint(int button) {
     hint_->show();
 }
 
-bool TSkinForm::on_motion_notify_event(GdkEventMotion* e) {
+bool SkinnedWindow::on_motion_notify_event(GdkEventMotion* e) {
     Gtk::Window::on_motion_notify_event(e);
     // While a button is held the window keeps the mouse: no hit testing, as with a captured mouse.
     if (buttonHeld_) return true;
@@ -262,13 +262,13 @@ bool TSkinForm::on_motion_notify_event(GdkEventMotion* e) {
     return true;
 }
 
-bool TSkinForm::on_leave_notify_event(GdkEventCrossing* e) {
+bool SkinnedWindow::on_leave_notify_event(GdkEventCrossing* e) {
     // Leaving the window drops the hot caption button, so no hover look or hint stays behind.
     if (!buttonHeld_ && e->detail != GDK_NOTIFY_INFERIOR && e->mode == GDK_CROSSING_NORMAL) SetHotButton(-1);
     return Gtk::Window::on_leave_notify_event(e);
 }
 
-bool TSkinForm::on_button_press_event(GdkEventButton* e) {
+bool SkinnedWindow::on_button_press_event(GdkEventButton* e) {
     int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
     FrameHit h = HitAt(x, y);
     if (e->type == GDK_2BUTTON_PRESS) {
@@ -302,7 +302,7 @@ bool TSkinForm::on_button_press_event(GdkEventButton* e) {
     return true;
 }
 
-bool TSkinForm::on_button_release_event(GdkEventButton*) {
+bool SkinnedWindow::on_button_release_event(GdkEventButton*) {
     buttonHeld_ = false;
     int p = pressedButton_;
     pressedButton_ = -1;
@@ -328,12 +328,12 @@ bool TSkinForm::on_button_release_event(GdkEventButton*) {
     return true;
 }
 
-bool TSkinForm::on_delete_event(GdkEventAny*) {
+bool SkinnedWindow::on_delete_event(GdkEventAny*) {
     Close();
     return true;
 }
 
-bool TSkinForm::on_window_state_event(GdkEventWindowState* e) {
+bool SkinnedWindow::on_window_state_event(GdkEventWindowState* e) {
     bool m = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     if (m != maximised_) {
         maximised_ = m;
@@ -342,7 +342,7 @@ bool TSkinForm::on_window_state_event(GdkEventWindowState* e) {
     return Gtk::Window::on_window_state_event(e);
 }
 
-void TSkinForm::Close() {
+void SkinnedWindow::Close() {
     if (showingModal_) {
         modalResult_ = 2;
         return;
@@ -350,24 +350,24 @@ void TSkinForm::Close() {
     hide();
 }
 
-void TSkinForm::AddDialogButtons(int kind) {
+void SkinnedWindow::AddDialogButtons(int kind) {
     const Skin& skin = TheSkin();
     FrameMetrics m = skin.Metrics();
-    int outerWidth = get_realized() ? get_allocated_width() : m.B + designedWidth_ + m.B;
+    int outerWidth = get_realized() ? get_allocated_width() : m.borderWidth + designedWidth_ + m.borderWidth;
     for (const auto& layout : DialogButtonLayout(kind, m, outerWidth, ClientHeight())) {
-        auto* b = Gtk::manage(new TEControl());
+        auto* b = Gtk::manage(new OwnerDrawnBar());
         b->SetCaption(layout.caption);
         b->SetTag(layout.result);
         b->set_size_request(layout.bounds.Width(), layout.bounds.Height());
-        b->OnGetIndex = [](TEControl& c, int& index, int x, int y) {
+        b->OnGetIndex = [](OwnerDrawnBar& c, int& index, int x, int y) {
             int i = SingleItemIndex(c.get_allocated_width(), c.get_allocated_height(), x, y);
             if (i >= 0) index = i;
         };
-        b->OnDrawControl = [this](TEControl& c, const Cairo::RefPtr<Cairo::Context>& cr) {
+        b->OnDrawControl = [this](OwnerDrawnBar& c, const Cairo::RefPtr<Cairo::Context>& cr) {
             PaintDialogButton(cr, TheSkin(), c.get_allocated_width(), c.get_allocated_height(), c.OverIndex(),
                               c.DownIndex(), c.Caption(), TheSkin().settings.colours.face);
         };
-        b->OnMouseUp = [this](TEControl& c, int, int, int) {
+        b->OnMouseUp = [this](OwnerDrawnBar& c, int, int, int) {
             if (c.OverIndex() == c.DownIndex()) SetModalResult(c.Tag());
         };
         client_.put(*b, layout.bounds.left, layout.bounds.top);
@@ -376,7 +376,7 @@ void TSkinForm::AddDialogButtons(int kind) {
     }
 }
 
-int TSkinForm::ShowModal() {
+int SkinnedWindow::ShowModal() {
     modalResult_ = 0;
     showingModal_ = true;
     bool platformModal = g_modalWait == nullptr;

@@ -1,4 +1,4 @@
-#include "skin/MessageBox.h"
+#include "skin/MessageBoxWindow.h"
 
 namespace xyf {
 
@@ -9,25 +9,25 @@ Gtk::Window* g_owner = nullptr;
 void SetMessageBoxOwner(Gtk::Window* owner) { g_owner = owner; }
 Gtk::Window* MessageBoxOwner() { return g_owner; }
 
-TfrmTip::TfrmTip() : TSkinForm(true, 319, 112) {
-    Label1.set_xalign(0);
-    Label2.set_xalign(0);
-    Client().put(Label1, 48, 24);
-    Client().put(Label2, 48, 40);
-    Label1.show();
-    Label2.show();
+MessageBoxWindow::MessageBoxWindow() : SkinnedWindow(true, 319, 112) {
+    firstLine.set_xalign(0);
+    secondLine.set_xalign(0);
+    Client().put(firstLine, 48, 24);
+    Client().put(secondLine, 48, 40);
+    firstLine.show();
+    secondLine.show();
 }
 
-void TfrmTip::on_show() {
-    if (!adjusted_ && Label2.get_text().empty()) {
+void MessageBoxWindow::on_show() {
+    if (!adjusted_ && secondLine.get_text().empty()) {
         // Without a second line the box is one line shorter; the buttons keep their distance
         // from the bottom edge.
         adjusted_ = true;
         int minimum = 0, natural = 0;
-        Label2.get_preferred_height(minimum, natural);
+        secondLine.get_preferred_height(minimum, natural);
         int h = natural;
         Client().set_size_request(-1, -1);
-        for (TEControl* b : DialogButtons()) {
+        for (OwnerDrawnBar* b : DialogButtons()) {
             int x = Client().child_property_x(*b), y = Client().child_property_y(*b);
             Client().move(*b, x, y - h);
         }
@@ -36,11 +36,11 @@ void TfrmTip::on_show() {
         Client().set_size_request(319, 112 - h);
         resize(outer.width, outer.height);
     }
-    TSkinForm::on_show();
+    SkinnedWindow::on_show();
 }
 
 int ShowMessageBox(const std::string& caption, const std::string& text, const std::string& second, int kind) {
-    TfrmTip tip;
+    MessageBoxWindow tip;
     if (g_owner) {
         tip.set_transient_for(*g_owner);
         tip.set_position(Gtk::WIN_POS_CENTER_ON_PARENT);
@@ -48,17 +48,12 @@ int ShowMessageBox(const std::string& caption, const std::string& text, const st
         tip.set_position(Gtk::WIN_POS_CENTER);
     }
     tip.set_title(caption);
-    tip.Label1.set_text(text);
-    tip.Label2.set_text(second);
+    tip.firstLine.set_text(text);
+    tip.secondLine.set_text(second);
     tip.AddDialogButtons(kind);
     tip.SetShowSeparator(true);
     tip.SetTag(kind);
     return tip.ShowModal();
-}
-
-int SkinPrompter::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
-    int kind = buttons == MessageButtons::YesNo ? 4 : buttons == MessageButtons::OkCancel ? 1 : 0;
-    return xyf::ShowMessageBox(caption, text, "", kind);
 }
 
 }  // namespace xyf

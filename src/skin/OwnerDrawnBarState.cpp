@@ -1,8 +1,8 @@
-#include "skin/EControlState.h"
+#include "skin/OwnerDrawnBarState.h"
 
 namespace xyf {
 
-int EControlState::GetIndex(int x, int y) {
+int OwnerDrawnBarState::GetIndex(int x, int y) {
     final_ = -1;
     chevronLeft_ = 0;
     int index = -1;
@@ -10,17 +10,17 @@ int EControlState::GetIndex(int x, int y) {
     return index;
 }
 
-void EControlState::StopTimer() {
+void OwnerDrawnBarState::StopTimer() {
     if (timer_ && stopTimer) stopTimer();
     timer_ = false;
 }
 
-void EControlState::StartTimer() {
+void OwnerDrawnBarState::StartTimer() {
     if (startTimer) startTimer();
     timer_ = true;
 }
 
-void EControlState::SetOverIndex(int v) {
+void OwnerDrawnBarState::SetOverIndex(int v) {
     if (v == over_) return;
     StopTimer();
     if (onChangeIndex) onChangeIndex(v);
@@ -32,14 +32,14 @@ void EControlState::SetOverIndex(int v) {
     Repaint();
 }
 
-void EControlState::MousePress(int x, int y) {
+void OwnerDrawnBarState::MousePress(int x, int y) {
     int i = GetIndex(x, y);
     over_ = i;
     down_ = (i == down_) ? -1 : i;
     Repaint();
 }
 
-void EControlState::TimerTick(int x, int y) {
+void OwnerDrawnBarState::TimerTick(int x, int y) {
     if (over_ < 0) return;
     SetOverIndex(GetIndex(x, y));
 }

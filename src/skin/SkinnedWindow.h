@@ -1,5 +1,5 @@
 #pragma once
-#include "skin/EControl.h"
+#include "skin/OwnerDrawnBar.h"
 #include "skin/Skin.h"
 
 #include <gtkmm/fixed.h>
@@ -18,11 +18,11 @@ namespace xyf {
 // buttons, border, rounded corners, its own hit test for moving and resizing, skinned dialog
 // buttons and nested modal showing. Content goes into Client(), whose origin is the client area's
 // top-left corner.
-class TSkinForm : public Gtk::Window {
+class SkinnedWindow : public Gtk::Window {
 public:
     // dialogStyle: a dialog keeps its designed client size and has only the close button.
-    TSkinForm(bool dialogStyle, int clientWidth, int clientHeight);
-    ~TSkinForm() override;
+    SkinnedWindow(bool dialogStyle, int clientWidth, int clientHeight);
+    ~SkinnedWindow() override;
 
     Gtk::Fixed& Client() { return client_; }
     bool DialogStyle() const { return dialogStyle_; }
@@ -34,12 +34,12 @@ public:
     int ModalResult() const { return modalResult_; }
     void SetModalResult(int r) { modalResult_ = r; }
     // The skinned window in the platform's modal wait, if any.
-    static TSkinForm* ModalWaitWindow();
+    static SkinnedWindow* ModalWaitWindow();
     // The program is ending: every modal wait returns.
     static void SetTerminating(bool t);
 
     void AddDialogButtons(int kind);
-    const std::vector<TEControl*>& DialogButtons() const { return dialogButtons_; }
+    const std::vector<OwnerDrawnBar*>& DialogButtons() const { return dialogButtons_; }
     void SetShowSeparator(bool s);
 
     bool FullScreen() const { return fullScreen_; }
@@ -87,7 +87,7 @@ private:
     bool dialogStyle_;
     int designedWidth_, designedHeight_;
     Gtk::Fixed client_;
-    std::vector<TEControl*> dialogButtons_;
+    std::vector<OwnerDrawnBar*> dialogButtons_;
     std::unique_ptr<Gtk::Window> hint_;
     Gtk::Label hintLabel_;
     Glib::RefPtr<Gtk::WindowGroup> ownGroup_;

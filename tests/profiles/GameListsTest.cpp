@@ -1,4 +1,4 @@
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 
 #include "TestUtil.h"
 #include "profiles/FakePrompter.h"

@@ -1,11 +1,11 @@
-#include "skin/Hotbtn.h"
+#include "skin/HotImageButton.h"
 
 #include <gdkmm/seat.h>
 #include <glibmm/main.h>
 
 namespace xyf {
 
-THotbtn::THotbtn(HotButtonGroup* group) : state_(group) {
+HotImageButton::HotImageButton(HotButtonGroup* group) : state_(group) {
     add_events(Gdk::ENTER_NOTIFY_MASK | Gdk::LEAVE_NOTIFY_MASK | Gdk::BUTTON_PRESS_MASK |
                Gdk::BUTTON_RELEASE_MASK | Gdk::POINTER_MOTION_MASK);
     state_.repaint = [this] { queue_draw(); };
@@ -22,9 +22,9 @@ THotbtn::THotbtn(HotButtonGroup* group) : state_(group) {
     };
 }
 
-THotbtn::~THotbtn() { timer_.disconnect(); }
+HotImageButton::~HotImageButton() { timer_.disconnect(); }
 
-bool THotbtn::PointerInside() {
+bool HotImageButton::PointerInside() {
     auto win = get_window();
     if (!win) return false;
     int x = 0, y = 0;
@@ -36,24 +36,24 @@ bool THotbtn::PointerInside() {
     return x >= a.get_x() && y >= a.get_y() && x < a.get_x() + a.get_width() && y < a.get_y() + a.get_height();
 }
 
-bool THotbtn::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool HotImageButton::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     if (OnPaint) OnPaint(*this, cr);
     return true;
 }
 
-bool THotbtn::on_enter_notify_event(GdkEventCrossing*) {
+bool HotImageButton::on_enter_notify_event(GdkEventCrossing*) {
     SyncEnabled();
     state_.PointerEnter();
     return true;
 }
 
-bool THotbtn::on_leave_notify_event(GdkEventCrossing*) {
+bool HotImageButton::on_leave_notify_event(GdkEventCrossing*) {
     SyncEnabled();
     state_.PointerLeave();
     return true;
 }
 
-bool THotbtn::on_button_press_event(GdkEventButton* e) {
+bool HotImageButton::on_button_press_event(GdkEventButton* e) {
     if (e->type != GDK_BUTTON_PRESS) return true;
     pressedHere_ = true;
     SyncEnabled();
@@ -62,7 +62,7 @@ bool THotbtn::on_button_press_event(GdkEventButton* e) {
     return true;
 }
 
-bool THotbtn::on_button_release_event(GdkEventButton* e) {
+bool HotImageButton::on_button_release_event(GdkEventButton* e) {
     SyncEnabled();
     state_.Release();
     int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
@@ -74,7 +74,7 @@ bool THotbtn::on_button_release_event(GdkEventButton* e) {
     return true;
 }
 
-bool THotbtn::on_motion_notify_event(GdkEventMotion* e) {
+bool HotImageButton::on_motion_notify_event(GdkEventMotion* e) {
     if (OnMouseMove) OnMouseMove(*this, static_cast<int>(e->x), static_cast<int>(e->y));
     return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "catalogue/CatalogueView.h"
+#include "profiles/GameListsView.h"
 #include "profiles/ProfileStore.h"
 
 #include <cstddef>
@@ -13,7 +13,7 @@ class GameLists {
 public:
     static constexpr std::size_t kRecentLimit = 10;
 
-    GameLists(ProfileStore& store, CatalogueView& view) : store_(store), view_(view) {}
+    GameLists(ProfileStore& store, GameListsView& view) : store_(store), view_(view) {}
 
     // The folder that holds the two lists. An empty document gets the skeleton in memory (not
     // saved); a root that lacks some of its folders gets them appended. Throws Error when the
@@ -31,11 +31,11 @@ public:
     // Deletes a list entry and saves the profile.
     void RemoveListEntry(pugi::xml_node entry);
 
-    CatalogueView& View() { return view_; }
+    GameListsView& View() { return view_; }
 
 private:
     ProfileStore& store_;
-    CatalogueView& view_;
+    GameListsView& view_;
 };
 
 }  // namespace xyf

@@ -1,6 +1,6 @@
-#include "catalogue/GameLists.h"
+#include "profiles/GameLists.h"
 
-#include "catalogue/Catalogue.h"
+#include "profiles/GameLocation.h"
 #include "platform/Error.h"
 
 #include <string_view>

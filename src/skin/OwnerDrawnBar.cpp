@@ -1,11 +1,11 @@
-#include "skin/EControl.h"
+#include "skin/OwnerDrawnBar.h"
 
 #include <gdkmm/seat.h>
 #include <glibmm/main.h>
 
 namespace xyf {
 
-TEControl::TEControl() {
+OwnerDrawnBar::OwnerDrawnBar() {
     // A window of its own: it takes pointer events and clips its children.
     set_has_window(true);
     add_events(Gdk::POINTER_MOTION_MASK | Gdk::ENTER_NOTIFY_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK);
@@ -23,14 +23,14 @@ TEControl::TEControl() {
                 TimerTick();
                 return true;
             },
-            EControlState::kHoverMs);
+            OwnerDrawnBarState::kHoverMs);
     };
     state_.stopTimer = [this] { timer_.disconnect(); };
 }
 
-TEControl::~TEControl() { timer_.disconnect(); }
+OwnerDrawnBar::~OwnerDrawnBar() { timer_.disconnect(); }
 
-void TEControl::TimerTick() {
+void OwnerDrawnBar::TimerTick() {
     if (state_.OverIndex() < 0) return;
     int x = 0, y = 0;
     auto win = get_window();
@@ -42,13 +42,13 @@ void TEControl::TimerTick() {
     state_.TimerTick(x, y);
 }
 
-void TEControl::SetCaption(const std::string& c) {
+void OwnerDrawnBar::SetCaption(const std::string& c) {
     if (c == caption_) return;
     caption_ = c;
     Repaint();
 }
 
-bool TEControl::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+bool OwnerDrawnBar::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     // The owner draws the whole control; GTK already paints through an off-screen buffer.
     if (OnDrawControl) {
         cr->save();
@@ -58,14 +58,14 @@ bool TEControl::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     return Gtk::Fixed::on_draw(cr);
 }
 
-bool TEControl::on_motion_notify_event(GdkEventMotion* e) {
+bool OwnerDrawnBar::on_motion_notify_event(GdkEventMotion* e) {
     int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
     if (OnMouseMove) OnMouseMove(*this, x, y);
     state_.MouseMove(x, y);
     return true;
 }
 
-bool TEControl::on_enter_notify_event(GdkEventCrossing* e) {
+bool OwnerDrawnBar::on_enter_notify_event(GdkEventCrossing* e) {
     // The pointer arriving counts as a move: a pointer that jumps onto an item and rests there
     // makes it hot at once.
     if (e->mode != GDK_CROSSING_NORMAL) return false;
@@ -75,7 +75,7 @@ bool TEControl::on_enter_notify_event(GdkEventCrossing* e) {
     return true;
 }
 
-bool TEControl::on_button_press_event(GdkEventButton* e) {
+bool OwnerDrawnBar::on_button_press_event(GdkEventButton* e) {
     if (e->type != GDK_BUTTON_PRESS) return true;
     int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
     state_.MousePress(x, y);
@@ -83,7 +83,7 @@ bool TEControl::on_button_press_event(GdkEventButton* e) {
     return true;
 }
 
-bool TEControl::on_button_release_event(GdkEventButton* e) {
+bool OwnerDrawnBar::on_button_release_event(GdkEventButton* e) {
     // The control does not keep the mouse: a release away from it is not its event.
     int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
     if (x < 0 || y < 0 || x >= get_allocated_width() || y >= get_allocated_height()) return true;
@@ -91,7 +91,7 @@ bool TEControl::on_button_release_event(GdkEventButton* e) {
     return true;
 }
 
-void TEControl::on_size_allocate(Gtk::Allocation& a) {
+void OwnerDrawnBar::on_size_allocate(Gtk::Allocation& a) {
     Gtk::Fixed::on_size_allocate(a);
     if (a.get_width() == lastWidth_ && a.get_height() == lastHeight_) return;
     lastWidth_ = a.get_width();

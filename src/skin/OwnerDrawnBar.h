@@ -1,5 +1,5 @@
 #pragma once
-#include "skin/EControlState.h"
+#include "skin/OwnerDrawnBarState.h"
 
 #include <gtkmm/fixed.h>
 
@@ -11,19 +11,19 @@ namespace xyf {
 // The indexed owner-drawn control: it draws nothing itself and knows nothing of its items. Its
 // owner answers index queries and draws the whole control; the control tracks the item under the
 // pointer (polling it while an item is hot) and the pressed item. It may hold child widgets.
-class TEControl : public Gtk::Fixed {
+class OwnerDrawnBar : public Gtk::Fixed {
 public:
-    TEControl();
-    ~TEControl() override;
+    OwnerDrawnBar();
+    ~OwnerDrawnBar() override;
 
-    std::function<void(TEControl&, int& index, int x, int y)> OnGetIndex;
-    std::function<void(TEControl&, int& index)> OnChangeIndex;
-    std::function<void(TEControl&, const Cairo::RefPtr<Cairo::Context>&)> OnDrawControl;
+    std::function<void(OwnerDrawnBar&, int& index, int x, int y)> OnGetIndex;
+    std::function<void(OwnerDrawnBar&, int& index)> OnChangeIndex;
+    std::function<void(OwnerDrawnBar&, const Cairo::RefPtr<Cairo::Context>&)> OnDrawControl;
     // button, x, y in client coordinates
-    std::function<void(TEControl&, int button, int x, int y)> OnMouseDown;
-    std::function<void(TEControl&, int button, int x, int y)> OnMouseUp;
-    std::function<void(TEControl&, int x, int y)> OnMouseMove;
-    std::function<void(TEControl&)> OnResize;
+    std::function<void(OwnerDrawnBar&, int button, int x, int y)> OnMouseDown;
+    std::function<void(OwnerDrawnBar&, int button, int x, int y)> OnMouseUp;
+    std::function<void(OwnerDrawnBar&, int x, int y)> OnMouseMove;
+    std::function<void(OwnerDrawnBar&)> OnResize;
 
     int OverIndex() const { return state_.OverIndex(); }
     int DownIndex() const { return state_.DownIndex(); }
@@ -56,7 +56,7 @@ protected:
     void on_size_allocate(Gtk::Allocation& a) override;
 
 private:
-    EControlState state_;
+    OwnerDrawnBarState state_;
     sigc::connection timer_;
     std::string caption_, hint_;
     int tag_ = 0;

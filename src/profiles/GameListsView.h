@@ -1,12 +1,12 @@
 #pragma once
-#include "profiles/Prompter.h"
+#include "platform/Prompter.h"
 
 #include <pugixml.hpp>
 
 namespace xyf {
 
 // What the game lists tell the side bar's tree, and the message box they show.
-class CatalogueView : public Prompter {
+class GameListsView : public Prompter {
 public:
     // A new entry was appended to the my games list.
     virtual void OnMyGameAdded(pugi::xml_node entry) = 0;

@@ -6,7 +6,7 @@ namespace xyf {
 // The item bookkeeping of an indexed owner-drawn control: which item is under the pointer, which
 // one is pressed, and whether the hover timer should run. The widget feeds it events and supplies
 // the hooks; the owner answers index queries and may veto index changes.
-class EControlState {
+class OwnerDrawnBarState {
 public:
     // The owner sets index to the item at client point (x, y); it arrives as -1.
     std::function<void(int& index, int x, int y)> onGetIndex;

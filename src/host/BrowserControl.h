@@ -14,14 +14,14 @@
 
 namespace xyf {
 
-class TWBEmbedded;
+class BrowserControl;
 
 // How this process's browser controls reach the world; set once before the first control.
 struct BrowserProcess {
     // The process's arguments: a tab host has program, container, location[, user].
     std::vector<std::string> args;
     // Makes the shell channel of a new control (the first one and those of new windows).
-    std::function<std::unique_ptr<HostChannel>(TWBEmbedded&)> channelFor;
+    std::function<std::unique_ptr<HostChannel>(BrowserControl&)> channelFor;
     // Ends the process's main loop; called when a control that may close the process closes.
     std::function<void()> quit;
     // Folder of the web-process extension; empty: "webext" beside the executable.
@@ -37,15 +37,15 @@ WebKitWebContext* BrowserContext();
 // The browser control of one tab: a web view in a scrolled window inside an unembedded GtkPlug,
 // which the shell embeds in the tab's GtkSocket. All controls of a process share one
 // ephemeral session, so each tab-host process has cookies of its own.
-class TWBEmbedded {
+class BrowserControl {
 public:
     // Creates the control, registers it with the shell and starts the first navigation.
     // param: the launch text (location, or location LF user name). The control lives until
     // Close() or until its plug is destroyed. The shell's own tabs stay out of the host list.
-    static TWBEmbedded* Create(const std::string& param, bool canClose, bool inHostList = true);
+    static BrowserControl* Create(const std::string& param, bool canClose, bool inHostList = true);
 
     // Controls that the process entry and the new-window handler made, oldest first.
-    static const std::vector<TWBEmbedded*>& HostList();
+    static const std::vector<BrowserControl*>& HostList();
 
     // The X11 id of the plug: the control's window handle on the bus.
     std::uint32_t PlugId() const;
@@ -88,14 +88,14 @@ public:
     // For tests of a crashed page: ends the page's web process.
     void TerminateWebProcess();
 
-    ~TWBEmbedded();
-    TWBEmbedded(const TWBEmbedded&) = delete;
-    TWBEmbedded& operator=(const TWBEmbedded&) = delete;
+    ~BrowserControl();
+    BrowserControl(const BrowserControl&) = delete;
+    BrowserControl& operator=(const BrowserControl&) = delete;
 
 private:
     struct PendingCapture;
 
-    TWBEmbedded(bool canClose, WebKitWebView* related);
+    BrowserControl(bool canClose, WebKitWebView* related);
     void Start(const std::string& param);
     void NavigateWhenShown(const std::string& address);
     void StartFirstNavigation();

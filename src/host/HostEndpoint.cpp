@@ -1,4 +1,4 @@
-#include "platform/HostEndpoint.h"
+#include "host/HostEndpoint.h"
 
 #include "protocol/Messages.h"
 

@@ -9,16 +9,16 @@ namespace xyf {
 
 // A small image button with a hot look; its owner draws it. Buttons that share a HotButtonGroup
 // (one per parent) are hot one at a time.
-class THotbtn : public Gtk::DrawingArea {
+class HotImageButton : public Gtk::DrawingArea {
 public:
-    explicit THotbtn(HotButtonGroup* group = nullptr);
-    ~THotbtn() override;
+    explicit HotImageButton(HotButtonGroup* group = nullptr);
+    ~HotImageButton() override;
 
-    std::function<void(THotbtn&, const Cairo::RefPtr<Cairo::Context>&)> OnPaint;
-    std::function<void(THotbtn&)> OnClick;
-    std::function<void(THotbtn&, int button, int x, int y)> OnMouseDown;
-    std::function<void(THotbtn&, int button, int x, int y)> OnMouseUp;
-    std::function<void(THotbtn&, int x, int y)> OnMouseMove;
+    std::function<void(HotImageButton&, const Cairo::RefPtr<Cairo::Context>&)> OnPaint;
+    std::function<void(HotImageButton&)> OnClick;
+    std::function<void(HotImageButton&, int button, int x, int y)> OnMouseDown;
+    std::function<void(HotImageButton&, int button, int x, int y)> OnMouseUp;
+    std::function<void(HotImageButton&, int x, int y)> OnMouseMove;
 
     int State() const { return state_.State(); }
     void SetState(int a) {

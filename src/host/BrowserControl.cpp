@@ -1,4 +1,4 @@
-#include "host/TWBEmbedded.h"
+#include "host/BrowserControl.h"
 
 #include "host/ExtensionMessages.h"
 #include "platform/ProgramPaths.h"
@@ -21,8 +21,8 @@ BrowserProcess& Process() {
     return process;
 }
 
-std::vector<TWBEmbedded*>& Hosts() {
-    static std::vector<TWBEmbedded*> hosts;
+std::vector<BrowserControl*>& Hosts() {
+    static std::vector<BrowserControl*> hosts;
     return hosts;
 }
 
@@ -62,8 +62,8 @@ GVariant* ReplyParameters(GObject* view, GAsyncResult* result, bool& cancelled) 
 }  // namespace
 
 // One capture request in flight; finished once, by the page's answer or by the timeout.
-struct TWBEmbedded::PendingCapture {
-    TWBEmbedded* self = nullptr;
+struct BrowserControl::PendingCapture {
+    BrowserControl* self = nullptr;
     bool automatic = false;  // a navigation's capture: only while armed, and it disarms
     std::function<void(bool)> done;
     guint timeout = 0;
@@ -85,16 +85,16 @@ void SetBrowserProcess(BrowserProcess process) { Process() = std::move(process);
 
 WebKitWebContext* BrowserContext() { return ProcessContext(); }
 
-const std::vector<TWBEmbedded*>& TWBEmbedded::HostList() { return Hosts(); }
+const std::vector<BrowserControl*>& BrowserControl::HostList() { return Hosts(); }
 
-TWBEmbedded* TWBEmbedded::Create(const std::string& param, bool canClose, bool inHostList) {
-    auto* control = new TWBEmbedded(canClose, nullptr);
+BrowserControl* BrowserControl::Create(const std::string& param, bool canClose, bool inHostList) {
+    auto* control = new BrowserControl(canClose, nullptr);
     if (inHostList) Hosts().push_back(control);
     control->Start(param);
     return control;
 }
 
-TWBEmbedded::TWBEmbedded(bool canClose, WebKitWebView* related) : canClose_(canClose) {
+BrowserControl::BrowserControl(bool canClose, WebKitWebView* related) : canClose_(canClose) {
     cancellable_ = g_cancellable_new();
     if (related) {
         view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
@@ -120,7 +120,7 @@ TWBEmbedded::TWBEmbedded(bool canClose, WebKitWebView* related) : canClose_(canC
     Connect();
 }
 
-TWBEmbedded::~TWBEmbedded() {
+BrowserControl::~BrowserControl() {
     closing_ = true;
     std::erase(Hosts(), this);
     g_cancellable_cancel(cancellable_);
@@ -144,7 +144,7 @@ TWBEmbedded::~TWBEmbedded() {
     }
 }
 
-void TWBEmbedded::SetDownloadOptions(const DownloadOptions& options) {
+void BrowserControl::SetDownloadOptions(const DownloadOptions& options) {
     downloadOptions_ = options;
     if (!view_) return;
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
@@ -154,27 +154,27 @@ void TWBEmbedded::SetDownloadOptions(const DownloadOptions& options) {
                                                    options.Has(DownloadOption::DLCTL_BGSOUNDS));
 }
 
-void TWBEmbedded::SetUserInterfaceOptions(const UserInterfaceOptions& options) {
+void BrowserControl::SetUserInterfaceOptions(const UserInterfaceOptions& options) {
     uiOptions_ = options;
     if (!scrolled_) return;
     const GtkPolicyType policy = options.Has(UserInterfaceOption::SCROLL_NO) ? GTK_POLICY_EXTERNAL : GTK_POLICY_AUTOMATIC;
     gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), policy, policy);
 }
 
-std::uint32_t TWBEmbedded::PlugId() const {
+std::uint32_t BrowserControl::PlugId() const {
     return static_cast<std::uint32_t>(gtk_plug_get_id(GTK_PLUG(plug_)));
 }
 
-void TWBEmbedded::Connect() {
+void BrowserControl::Connect() {
     // Runs before the plug's children go: the view is still there to be let go of.
     g_signal_connect(plug_, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-        auto* control = static_cast<TWBEmbedded*>(self);
+        auto* control = static_cast<BrowserControl*>(self);
         control->plug_ = nullptr;
         if (!control->closing_) delete control;
     }), this);
     // The shell's socket went away: the tab is closed.
     g_signal_connect(plug_, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
-        static_cast<TWBEmbedded*>(self)->Close();
+        static_cast<BrowserControl*>(self)->Close();
         return TRUE;
     }), this);
     g_signal_connect(plug_, "notify::embedded", G_CALLBACK(+[](GObject* plug, GParamSpec*, gpointer) {
@@ -183,42 +183,42 @@ void TWBEmbedded::Connect() {
         if (embedded) gtk_widget_show(GTK_WIDGET(plug));
     }), this);
     g_signal_connect(view_, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
-        static_cast<TWBEmbedded*>(self)->OnLoadChanged(event);
+        static_cast<BrowserControl*>(self)->OnLoadChanged(event);
     }), this);
     g_signal_connect(view_, "notify::estimated-load-progress", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-        static_cast<TWBEmbedded*>(self)->OnProgress();
+        static_cast<BrowserControl*>(self)->OnProgress();
     }), this);
     g_signal_connect(view_, "notify::title", G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
-        static_cast<TWBEmbedded*>(self)->OnTitle();
+        static_cast<BrowserControl*>(self)->OnTitle();
     }), this);
     g_signal_connect(view_, "mouse-target-changed",
                      G_CALLBACK(+[](WebKitWebView*, WebKitHitTestResult* hit, guint, gpointer self) {
-                         static_cast<TWBEmbedded*>(self)->OnMouseTarget(hit);
+                         static_cast<BrowserControl*>(self)->OnMouseTarget(hit);
                      }), this);
     g_signal_connect(webkit_web_view_get_back_forward_list(view_), "changed",
                      G_CALLBACK(+[](WebKitBackForwardList*, gpointer, gpointer, gpointer self) {
-                         static_cast<TWBEmbedded*>(self)->OnHistoryChanged();
+                         static_cast<BrowserControl*>(self)->OnHistoryChanged();
                      }), this);
     g_signal_connect(view_, "decide-policy",
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision,
                                     WebKitPolicyDecisionType type, gpointer self) -> gboolean {
-                         return static_cast<TWBEmbedded*>(self)->OnDecidePolicy(decision, type);
+                         return static_cast<BrowserControl*>(self)->OnDecidePolicy(decision, type);
                      }), this);
     g_signal_connect(view_, "create",
                      G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
-                         return static_cast<TWBEmbedded*>(self)->OnCreate(action);
+                         return static_cast<BrowserControl*>(self)->OnCreate(action);
                      }), this);
     g_signal_connect(view_, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
-        static_cast<TWBEmbedded*>(self)->OnPageClosed();
+        static_cast<BrowserControl*>(self)->OnPageClosed();
     }), this);
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer self) {
-                         static_cast<TWBEmbedded*>(self)->OnWebProcessTerminated();
+                         static_cast<BrowserControl*>(self)->OnWebProcessTerminated();
                      }), this);
 }
 
 // Registration and the first navigation, as the control's window comes to life.
-void TWBEmbedded::Start(const std::string& param) {
+void BrowserControl::Start(const std::string& param) {
     windowText_ = param;
     if (Process().channelFor) channel_ = Process().channelFor(*this);
     const RegistrationReply reply = channel_ ? channel_->Register(param) : RegistrationReply{};
@@ -230,29 +230,29 @@ void TWBEmbedded::Start(const std::string& param) {
 // The first page is laid out and painted once, at the size the shell gives it. Started while
 // the plug is not yet on screen, it is laid out at a stand-in size first and its web process
 // keeps the buffers of both sizes.
-void TWBEmbedded::NavigateWhenShown(const std::string& address) {
+void BrowserControl::NavigateWhenShown(const std::string& address) {
     if (!view_ || gtk_widget_get_mapped(GTK_WIDGET(view_))) {
         Navigate(address);
         return;
     }
     firstAddress_ = address;
     firstNavigationTimer_ = g_timeout_add(kFirstNavigationWaitMs, +[](gpointer self) -> gboolean {
-        auto* control = static_cast<TWBEmbedded*>(self);
+        auto* control = static_cast<BrowserControl*>(self);
         control->firstNavigationTimer_ = 0;
         control->StartFirstNavigation();
         return G_SOURCE_REMOVE;
     }, this);
     mapHandler_ = g_signal_connect(view_, "map", G_CALLBACK(+[](GtkWidget*, gpointer self) {
-        static_cast<TWBEmbedded*>(self)->StartFirstNavigation();
+        static_cast<BrowserControl*>(self)->StartFirstNavigation();
     }), this);
 }
 
-void TWBEmbedded::StartFirstNavigation() {
+void BrowserControl::StartFirstNavigation() {
     const std::string address = std::move(firstAddress_);
     Navigate(address);
 }
 
-void TWBEmbedded::Navigate(const std::string& address) {
+void BrowserControl::Navigate(const std::string& address) {
     // Any navigation replaces a first one that is still waiting.
     firstAddress_.clear();
     if (firstNavigationTimer_) g_source_remove(firstNavigationTimer_);
@@ -264,7 +264,7 @@ void TWBEmbedded::Navigate(const std::string& address) {
 
 // ---- browser events ----
 
-void TWBEmbedded::OnLoadChanged(WebKitLoadEvent event) {
+void BrowserControl::OnLoadChanged(WebKitLoadEvent event) {
     if (event == WEBKIT_LOAD_COMMITTED) {
         hasDocument_ = true;
         // Only the top-level page reports here; frames do not.
@@ -274,18 +274,18 @@ void TWBEmbedded::OnLoadChanged(WebKitLoadEvent event) {
     }
 }
 
-void TWBEmbedded::OnProgress() {
+void BrowserControl::OnProgress() {
     const double progress = webkit_web_view_get_estimated_load_progress(view_);
     if (channel_) channel_->Progress(static_cast<std::int64_t>(progress * 1000), 1000);
 }
 
-void TWBEmbedded::OnTitle() {
+void BrowserControl::OnTitle() {
     const char* title = webkit_web_view_get_title(view_);
     windowText_ = title ? title : "";
     if (channel_) channel_->TitleChanged(windowText_);
 }
 
-void TWBEmbedded::OnMouseTarget(WebKitHitTestResult* hit) {
+void BrowserControl::OnMouseTarget(WebKitHitTestResult* hit) {
     std::string text;
     if (webkit_hit_test_result_context_is_link(hit)) {
         const char* uri = webkit_hit_test_result_get_link_uri(hit);
@@ -296,7 +296,7 @@ void TWBEmbedded::OnMouseTarget(WebKitHitTestResult* hit) {
     if (channel_) channel_->StatusTextChanged(text);
 }
 
-void TWBEmbedded::OnHistoryChanged() {
+void BrowserControl::OnHistoryChanged() {
     if (logic_.SetBackPossible(webkit_web_view_can_go_back(view_)) && channel_)
         channel_->BackPossible(logic_.BackPossible());
     if (logic_.SetForwardPossible(webkit_web_view_can_go_forward(view_)) && channel_)
@@ -305,7 +305,7 @@ void TWBEmbedded::OnHistoryChanged() {
 
 // Every navigation of the page or of a frame is held while armed capture reads the page, so
 // the login is read before the page unloads.
-bool TWBEmbedded::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
+bool BrowserControl::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type) {
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
         // Nothing that cannot be shown is saved behind the user's back.
         if (!webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
@@ -328,28 +328,28 @@ bool TWBEmbedded::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDec
     return true;
 }
 
-GtkWidget* TWBEmbedded::OnCreate(WebKitNavigationAction*) {
+GtkWidget* BrowserControl::OnCreate(WebKitNavigationAction*) {
     // The page's new window becomes a further control of this process and a new tab; the
     // browser's own navigation fills it.
-    auto* control = new TWBEmbedded(false, view_);
+    auto* control = new BrowserControl(false, view_);
     Hosts().push_back(control);
     control->Start("");
     return GTK_WIDGET(control->view_);
 }
 
-void TWBEmbedded::OnPageClosed() {
+void BrowserControl::OnPageClosed() {
     // window.close() from a page ends only a window the page opened itself; after the
     // browser's signal has returned.
     if (canClose_ || closeIdle_) return;
     closeIdle_ = g_idle_add(+[](gpointer self) -> gboolean {
-        auto* control = static_cast<TWBEmbedded*>(self);
+        auto* control = static_cast<BrowserControl*>(self);
         control->closeIdle_ = 0;
         control->Close();
         return G_SOURCE_REMOVE;
     }, this);
 }
 
-void TWBEmbedded::OnWebProcessTerminated() {
+void BrowserControl::OnWebProcessTerminated() {
     // The tab stays; a reload starts a fresh web process.
     hasDocument_ = false;
     if (autoFillTimer_) {
@@ -363,7 +363,7 @@ void TWBEmbedded::OnWebProcessTerminated() {
 
 // Asks the web process to run the capture walk; a reply that does not come in time counts as
 // nothing captured.
-void TWBEmbedded::SendCaptureRequest(PendingCapture* pending) {
+void BrowserControl::SendCaptureRequest(PendingCapture* pending) {
     pending->timeout = g_timeout_add(kCaptureTimeoutMs, +[](gpointer data) -> gboolean {
         auto* p = static_cast<PendingCapture*>(data);
         p->timeout = 0;
@@ -372,10 +372,10 @@ void TWBEmbedded::SendCaptureRequest(PendingCapture* pending) {
         return G_SOURCE_REMOVE;
     }, pending);
     webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kCaptureMessage, nullptr), cancellable_,
-                                         &TWBEmbedded::OnCaptureReply, pending);
+                                         &BrowserControl::OnCaptureReply, pending);
 }
 
-void TWBEmbedded::Capture(std::function<void(bool sent)> done) {
+void BrowserControl::Capture(std::function<void(bool sent)> done) {
     // No page to read; a message now would start a web process without one.
     if (!hasDocument_ || !view_) {
         done(false);
@@ -387,7 +387,7 @@ void TWBEmbedded::Capture(std::function<void(bool sent)> done) {
     SendCaptureRequest(pending);
 }
 
-void TWBEmbedded::OnCaptureReply(GObject* view, GAsyncResult* result, gpointer data) {
+void BrowserControl::OnCaptureReply(GObject* view, GAsyncResult* result, gpointer data) {
     auto* pending = static_cast<PendingCapture*>(data);
     bool cancelled = false;
     GVariant* parameters = ReplyParameters(view, result, cancelled);
@@ -399,7 +399,7 @@ void TWBEmbedded::OnCaptureReply(GObject* view, GAsyncResult* result, gpointer d
     bool sent = false;
     // A cancelled request belongs to a control that is gone; a late one was already given up.
     if (!cancelled && !pending->finished) {
-        TWBEmbedded* self = pending->self;
+        BrowserControl* self = pending->self;
         if (std::optional<CapturedLogin> login = ReadCaptureReply(parameters)) {
             if (!pending->automatic || self->logic_.CaptureArmed()) {
                 if (pending->automatic) self->logic_.Disarm();
@@ -413,7 +413,7 @@ void TWBEmbedded::OnCaptureReply(GObject* view, GAsyncResult* result, gpointer d
     pending->Release();
 }
 
-bool TWBEmbedded::CaptureNow() {
+bool BrowserControl::CaptureNow() {
     bool finished = false;
     bool sent = false;
     Capture([&finished, &sent](bool result) {
@@ -425,27 +425,27 @@ bool TWBEmbedded::CaptureNow() {
     return sent;
 }
 
-void TWBEmbedded::StartAutoFillTimer() {
+void BrowserControl::StartAutoFillTimer() {
     if (autoFillTimer_) g_source_remove(autoFillTimer_);
     autoFillTimer_ = g_timeout_add(kAutoFillPeriodMs, +[](gpointer self) -> gboolean {
-        auto* control = static_cast<TWBEmbedded*>(self);
+        auto* control = static_cast<BrowserControl*>(self);
         control->autoFillTimer_ = 0;
         control->AutoFillTick();
         return G_SOURCE_REMOVE;
     }, this);
 }
 
-void TWBEmbedded::AutoFillTick() {
+void BrowserControl::AutoFillTick() {
     if (!hasDocument_ || !view_) return;
     webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kFillMessage, MakeFillRequest(logic_.Account())),
-                                         cancellable_, &TWBEmbedded::OnFillReply, this);
+                                         cancellable_, &BrowserControl::OnFillReply, this);
 }
 
-void TWBEmbedded::OnFillReply(GObject* view, GAsyncResult* result, gpointer data) {
+void BrowserControl::OnFillReply(GObject* view, GAsyncResult* result, gpointer data) {
     bool cancelled = false;
     GVariant* parameters = ReplyParameters(view, result, cancelled);
     if (!cancelled) {
-        auto* self = static_cast<TWBEmbedded*>(data);
+        auto* self = static_cast<BrowserControl*>(data);
         const FillResult fill = ReadFillReply(parameters).value_or(FillResult{});
         const bool complete = !webkit_web_view_is_loading(self->view_);
         if (self->logic_.AfterFill(fill.userWritten, fill.passwordUsed, fill.userUsed, complete))
@@ -456,11 +456,11 @@ void TWBEmbedded::OnFillReply(GObject* view, GAsyncResult* result, gpointer data
 
 // ---- shell commands ----
 
-std::int64_t TWBEmbedded::HostCommand(std::uint64_t wParam, std::int64_t code) {
+std::int64_t BrowserControl::HostCommand(std::uint64_t wParam, std::int64_t code) {
     return logic_.Execute(wParam, code, Actions());
 }
 
-CommandActions TWBEmbedded::Actions() {
+CommandActions BrowserControl::Actions() {
     CommandActions actions;
     actions.goBack = [this] { GoBack(); };
     actions.goForward = [this] { GoForward(); };
@@ -472,32 +472,32 @@ CommandActions TWBEmbedded::Actions() {
     return actions;
 }
 
-void TWBEmbedded::GoBack() { if (view_) webkit_web_view_go_back(view_); }
-void TWBEmbedded::GoForward() { if (view_) webkit_web_view_go_forward(view_); }
-void TWBEmbedded::StopLoading() {
+void BrowserControl::GoBack() { if (view_) webkit_web_view_go_back(view_); }
+void BrowserControl::GoForward() { if (view_) webkit_web_view_go_forward(view_); }
+void BrowserControl::StopLoading() {
     if (!view_) return;
     webkit_web_view_stop_loading(view_);
     // A load stopped before its request went out ends without any load event; the track goes
     // all the same.
     if (channel_) channel_->Progress(0, 0);
 }
-void TWBEmbedded::Reload() { if (view_) webkit_web_view_reload(view_); }
-void TWBEmbedded::TerminateWebProcess() { if (view_) webkit_web_view_terminate_web_process(view_); }
+void BrowserControl::Reload() { if (view_) webkit_web_view_reload(view_); }
+void BrowserControl::TerminateWebProcess() { if (view_) webkit_web_view_terminate_web_process(view_); }
 
-void TWBEmbedded::StartRefreshTimer(unsigned periodMs) {
+void BrowserControl::StartRefreshTimer(unsigned periodMs) {
     StopRefreshTimer();
     refreshTimer_ = g_timeout_add(periodMs, +[](gpointer self) -> gboolean {
-        static_cast<TWBEmbedded*>(self)->Reload();
+        static_cast<BrowserControl*>(self)->Reload();
         return G_SOURCE_CONTINUE;
     }, this);
 }
 
-void TWBEmbedded::StopRefreshTimer() {
+void BrowserControl::StopRefreshTimer() {
     if (refreshTimer_) g_source_remove(refreshTimer_);
     refreshTimer_ = 0;
 }
 
-void TWBEmbedded::Duplicate() {
+void BrowserControl::Duplicate() {
     const std::vector<std::string>& args = Process().args;
     if (args.size() >= 3) {
         // A tab host: a new process for the same location, without the account, with cookies
@@ -511,12 +511,12 @@ void TWBEmbedded::Duplicate() {
     // Inside the shell: a further control on the same page, sharing the shell's cookies.
     const char* uri = view_ ? webkit_web_view_get_uri(view_) : nullptr;
     const std::string address = uri ? uri : "";
-    auto* control = new TWBEmbedded(false, view_);
+    auto* control = new BrowserControl(false, view_);
     control->Start("");
     if (!address.empty()) control->NavigateWhenShown(address);
 }
 
-void TWBEmbedded::Close() {
+void BrowserControl::Close() {
     if (closing_) return;
     if (canClose_ && Process().quit) Process().quit();
     delete this;

@@ -1,0 +1,12 @@
+#pragma once
+#include <gtkmm/window.h>
+
+#include <optional>
+#include <string>
+
+namespace xyf {
+
+// The account file's save dialog: no filter, no default extension. Nothing when cancelled.
+std::optional<std::string> ChooseAccountFileToSave(Gtk::Window* owner);
+
+}  // namespace xyf
