@@ -2,18 +2,11 @@
 
 #include "platform/Error.h"
 #include "platform/FileIo.h"
+#include "profiles/ProfileEntries.h"
 
 namespace xyf {
 
 namespace {
-
-void CopyOrRemove(pugi::xml_node from, pugi::xml_node to, const char* name) {
-    if (pugi::xml_attribute a = from.attribute(name)) {
-        SetAttr(to, name, a.value());
-    } else {
-        RemoveAttr(to, name);
-    }
-}
 
 // Holds the side bar's tree updates for the favourites step, also when a step throws.
 class TreeUpdateHold {
@@ -60,23 +53,14 @@ void AccountTransfer::ImportAccountBytes(std::string stored) {
     const pugi::xml_node theirAccounts = ElementAt(theirRoot, 0);
     if (!theirAccounts) throw Error("The account file has no folder of saved accounts.");
     lists_.EnsureProfileFolders();
-    pugi::xml_node ourAccounts = ElementAt(store_.Document().Root(), 0);
-    for (pugi::xml_node e = theirAccounts.first_child(); e; e = e.next_sibling()) {
-        if (e.type() != pugi::node_element) continue;
-        pugi::xml_attribute location = e.attribute("location");
-        pugi::xml_attribute user = e.attribute("user");
-        if (!location || !user) continue;
-        pugi::xml_node target = store_.FindSavedAccount(location.value(), user.value());
-        if (!target) {
-            target = ourAccounts.append_child("item");
-            SetAttr(target, "location", location.value());
-            SetAttr(target, "user", user.value());
-        } else if (prompter_.ShowMessageBox(kOverwriteAccountText, kCaptionConfirm, MessageButtons::YesNo) !=
-                   kResultYes) {
-            continue;
+    SavedAccounts ours = store_.Accounts();
+    for (const SavedAccount& account : SavedAccounts(theirAccounts).List()) {
+        if (pugi::xml_node target = ours.Find(account.location, account.user)) {
+            if (prompter_.ShowMessageBox(kOverwriteAccountText, kCaptionConfirm, MessageButtons::YesNo) == kResultYes)
+                SavedAccounts::Update(target, account);
+        } else {
+            ours.Add(account, SavedAccountOrder::kLocationFirst);
         }
-        CopyOrRemove(e, target, "caption");
-        CopyOrRemove(e, target, "pass");
     }
 
     const pugi::xml_node theirGames = ElementAt(ElementAt(theirRoot, 1), 0);
@@ -85,7 +69,7 @@ void AccountTransfer::ImportAccountBytes(std::string stored) {
         TreeUpdateHold hold(lists_.View());
         for (pugi::xml_node e = theirGames.first_child(); e; e = e.next_sibling()) {
             if (e.type() != pugi::node_element) continue;
-            if (pugi::xml_attribute location = e.attribute("location")) lists_.AddMyGame(location.value(), false);
+            if (std::optional<std::string> location = GameListEntryLocation(e)) lists_.AddMyGame(*location, false);
         }
     }
 

@@ -1,22 +1,12 @@
 #include "profiles/GameLists.h"
 
 #include "profiles/GameLocation.h"
+#include "profiles/ProfileEntries.h"
 #include "platform/Error.h"
-
-#include <string_view>
 
 namespace xyf {
 
 namespace {
-
-pugi::xml_node FindByLocation(pugi::xml_node list, std::string_view location) {
-    for (pugi::xml_node e = list.first_child(); e; e = e.next_sibling()) {
-        if (e.type() != pugi::node_element) continue;
-        pugi::xml_attribute loc = e.attribute("location");
-        if (loc && loc.value() == location) return e;
-    }
-    return {};
-}
 
 void EnsureElementChildren(pugi::xml_node node, std::size_t count) {
     while (ElementCount(node) < count) node.append_child("folder");
@@ -37,14 +27,12 @@ pugi::xml_node GameLists::EnsureProfileFolders() {
 
 void GameLists::AddMyGame(const std::string& location, bool notify) {
     pugi::xml_node list = MyGames();
-    if (FindByLocation(list, location)) {
+    if (FindGameListEntry(list, location)) {
         if (notify) view_.ShowMessageBox("您已经收藏了该游戏，请不要重复收藏！", kCaptionHint, MessageButtons::Ok);
         return;
     }
     const std::string caption = CaptionFromLocation(location);
-    pugi::xml_node entry = list.append_child("item");
-    SetAttr(entry, "location", location);
-    SetAttr(entry, "caption", caption);
+    pugi::xml_node entry = AppendGameListEntry(list, location, caption);
     view_.OnMyGameAdded(entry);
     store_.SaveProfile();
     if (notify) view_.ShowMessageBox("收藏 " + caption + " 成功!", kCaptionHint, MessageButtons::Ok);
@@ -52,19 +40,14 @@ void GameLists::AddMyGame(const std::string& location, bool notify) {
 
 void GameLists::AddRecentGame(const std::string& location) {
     pugi::xml_node list = RecentGames();
-    pugi::xml_node entry;
-    std::string caption;
-    if (pugi::xml_node old = FindByLocation(list, location)) {
-        caption = Attr(old, "caption");
+    if (pugi::xml_node old = FindGameListEntry(list, location)) {
+        const std::string caption = GameListEntryCaption(old);
         RemoveSubtree(old);
-        entry = list.prepend_child("item");
+        PrependGameListEntry(list, location, caption);
     } else {
-        entry = list.prepend_child("item");
-        caption = CaptionFromLocation(location);
+        PrependGameListEntry(list, location, CaptionFromLocation(location));
         if (ElementCount(list) > kRecentLimit) RemoveSubtree(ElementAt(list, kRecentLimit));
     }
-    SetAttr(entry, "location", location);
-    SetAttr(entry, "caption", caption);
     view_.OnRecentListChanged();
 }
 

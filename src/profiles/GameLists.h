@@ -8,7 +8,7 @@
 namespace xyf {
 
 // The my games list and the recently played list, kept in the profile document. Entries are
-// <item location caption/>; locations compare as exact text.
+// game list entries (see ProfileEntries.h); locations compare as exact text.
 class GameLists {
 public:
     static constexpr std::size_t kRecentLimit = 10;

@@ -39,17 +39,6 @@ void ProfileStore::ClearProfile() {
     while (doc_.TopLevelCount() > 1) RemoveSubtree(doc_.TopLevel(1));
 }
 
-pugi::xml_node ProfileStore::FindSavedAccount(std::string_view location, std::string_view user) const {
-    pugi::xml_node accounts = ElementAt(doc_.Root(), 0);
-    for (pugi::xml_node item = accounts.first_child(); item; item = item.next_sibling()) {
-        if (item.type() != pugi::node_element) continue;
-        pugi::xml_attribute loc = item.attribute("location");
-        pugi::xml_attribute usr = item.attribute("user");
-        if (loc && usr && loc.value() == location && usr.value() == user) return item;
-    }
-    return {};
-}
-
 bool ProfileStore::CheckPassword(const std::string& typed) const {
     pugi::xml_attribute stored = doc_.Root().attribute("password");
     if (!stored) return false;

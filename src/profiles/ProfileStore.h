@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/XmlDocument.h"
+#include "profiles/ProfileEntries.h"
 #include "profiles/StoredDocument.h"
 
 #include <string>
@@ -11,8 +12,8 @@ namespace xyf {
 //
 // Layout (positions count, names are what we write):
 //   <folder password="...">          root; password only for profiles made at login
-//     <folder> <item location user caption pass/>... </folder>   saved accounts
-//     <folder> <folder/> <folder/> </folder>                      my games, recently played
+//     <folder> saved accounts... </folder>
+//     <folder> <folder/> <folder/> </folder>   my games, recently played (ProfileEntries.h)
 class ProfileStore {
 public:
     // programFolder: the folder of the executable (a trailing slash is added when missing).
@@ -46,8 +47,8 @@ public:
     // Removes the root with everything below it; the declaration stays.
     void ClearProfile();
 
-    // First saved account with exactly this location and user, or a null node.
-    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) const;
+    // The saved accounts of the document as it is (none while it has no root).
+    SavedAccounts Accounts() const { return SavedAccounts::Of(doc_); }
 
     // No root or no password attribute: nothing matches. A hashed value is verified; any
     // other value was stored in the clear by an earlier version and is compared as text.

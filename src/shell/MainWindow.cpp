@@ -12,6 +12,7 @@
 #include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
 #include "shell/RefreshIntervalDialog.h"
+#include "shell/RegistrationLookup.h"
 #include "shell/SaveAccountPrompt.h"
 #include "shell/TabPasswordDialog.h"
 #include "shell/StatusBarLayout.h"
@@ -176,15 +177,7 @@ MainWindow::~MainWindow() {
 }
 
 RegistrationLookup MainWindow::Lookup(const std::string& location, const std::string& user) {
-    RegistrationLookup found;
-    pugi::xml_node game = catalogue_.FindCatalogueNode(location);
-    if (game && HasAttr(game, "url")) found.gameUrl = Attr(game, "url");
-    if (game && HasAttr(game, "check")) found.gameCheck = Attr(game, "check");
-    if (!user.empty()) {
-        pugi::xml_node account = profile_.FindSavedAccount(location, user);
-        if (account && HasAttr(account, "pass")) found.savedPass = Attr(account, "pass");
-    }
-    return found;
+    return LookUpRegistration(profile_, catalogue_, location, user);
 }
 
 void MainWindow::BuildWidgets() {

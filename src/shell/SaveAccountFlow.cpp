@@ -9,26 +9,18 @@
 namespace xyf {
 
 pugi::xml_node ProfileAccountStore::FindSavedAccount(std::string_view location, std::string_view user) {
-    return profile_.FindSavedAccount(location, user);
+    return profile_.Accounts().Find(location, user);
 }
 
-pugi::xml_node ProfileAccountStore::SavedAccountsFolder() {
+void ProfileAccountStore::AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) {
     // Gives an empty or damaged profile its folders; the saved accounts are the first.
     lists_.EnsureProfileFolders();
-    return ElementAt(profile_.Document().Root(), 0);
+    profile_.Accounts().Add(account, order);
 }
 
 void ProfileAccountStore::SaveProfile() { profile_.SaveProfile(); }
 
 void ProfileAccountStore::AddRecentGame(const std::string& location) { lists_.AddRecentGame(location); }
-
-SaveOutcome HandleCopyData(bool fromTab, std::string_view bytes, Settings& settings, SavedAccountStore& store,
-                           SaveAccountUi& ui) {
-    if (!fromTab) return SaveOutcome::kIgnored;
-    std::optional<CapturedAccount> account = ReadCapturedAccountRecord(CopyDataText(bytes));
-    if (!account) return SaveOutcome::kIgnored;
-    return HandleCapturedAccount(*account, settings, store, ui);
-}
 
 namespace {
 
@@ -54,19 +46,15 @@ SaveOutcome HandleManualCapture(const CapturedAccount& a, pugi::xml_node existin
     std::exception_ptr failed;
     if (answer.dontAskAgain) StopAsking(settings, failed);
     if (answer.dontSave) return Finish(SaveOutcome::kDeclined, failed);
+    const SavedAccount account{a.location, a.user, answer.caption, a.password};
     SaveOutcome outcome;
     if (existing) {
         if (ui.ShowMessageBox(kOverwriteAccountText, kCaptionHint, MessageButtons::YesNo) != kResultYes)
             return Finish(SaveOutcome::kCancelled, failed);
-        SetAttr(existing, "caption", answer.caption);
-        SetAttr(existing, "pass", a.password);
+        SavedAccounts::Update(existing, account);
         outcome = SaveOutcome::kOverwritten;
     } else {
-        pugi::xml_node item = store.SavedAccountsFolder().append_child("item");
-        SetAttr(item, "location", a.location);
-        SetAttr(item, "user", a.user);
-        SetAttr(item, "caption", answer.caption);
-        SetAttr(item, "pass", a.password);
+        store.AddSavedAccount(account, SavedAccountOrder::kLocationFirst);
         outcome = SaveOutcome::kStored;
     }
     store.SaveProfile();
@@ -95,11 +83,7 @@ SaveOutcome HandleCapturedAccount(const CapturedAccount& a, Settings& settings, 
     if (answer.dontAskAgain) StopAsking(settings, failed);
     if (answer.dontSave) return Finish(SaveOutcome::kDeclined, failed);
 
-    pugi::xml_node item = store.SavedAccountsFolder().append_child("item");
-    SetAttr(item, "caption", answer.caption);
-    SetAttr(item, "location", a.location);
-    SetAttr(item, "user", a.user);
-    SetAttr(item, "pass", a.password);
+    store.AddSavedAccount({a.location, a.user, answer.caption, a.password}, SavedAccountOrder::kCaptionFirst);
     store.SaveProfile();
     return Finish(SaveOutcome::kStored, failed);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Prompter.h"
+#include "profiles/ProfileEntries.h"
 #include "protocol/Payloads.h"
 #include "settings/Settings.h"
 
@@ -39,8 +40,8 @@ public:
     virtual ~SavedAccountStore() = default;
     // First saved account with exactly this location and user, or a null node.
     virtual pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) = 0;
-    // The folder of saved accounts; an empty profile gets its skeleton first.
-    virtual pugi::xml_node SavedAccountsFolder() = 0;
+    // Appends a saved account; an empty or damaged profile gets its folders first.
+    virtual void AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) = 0;
     virtual void SaveProfile() = 0;
     // Moves the game to the front of the recently played list (saved with the next save).
     virtual void AddRecentGame(const std::string& location) = 0;
@@ -54,7 +55,7 @@ class ProfileAccountStore : public SavedAccountStore {
 public:
     ProfileAccountStore(ProfileStore& profile, GameLists& lists) : profile_(profile), lists_(lists) {}
     pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) override;
-    pugi::xml_node SavedAccountsFolder() override;
+    void AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) override;
     void SaveProfile() override;
     void AddRecentGame(const std::string& location) override;
 
@@ -64,7 +65,7 @@ private:
 };
 
 enum class SaveOutcome {
-    kIgnored,      // not from a tab, or not a readable record
+    kIgnored,      // a record without location
     kAlreadySaved, // the account is in the profile already (or the kind asks for nothing)
     kCancelled,    // Cancel in the prompt, or No to overwriting
     kDeclined,     // "不保存该帐号"
@@ -72,12 +73,9 @@ enum class SaveOutcome {
     kOverwritten,
 };
 
-// The WM_COPYDATA handler: `fromTab` says whether wParam is the host window of a tab in the list.
-SaveOutcome HandleCopyData(bool fromTab, std::string_view bytes, Settings& settings, SavedAccountStore& store,
-                           SaveAccountUi& ui);
-
-// The decisions for one readable record. A failed settings write (for "以后不再询问") does
-// not cost the account: it is stored first and the error thrown afterwards.
+// The decisions for one readable record from a tab; ShellProtocol reads it from WM_COPYDATA and
+// drops what does not come from a tab or does not read. A failed settings write (for
+// "以后不再询问") does not cost the account: it is stored first and the error thrown afterwards.
 SaveOutcome HandleCapturedAccount(const CapturedAccount& account, Settings& settings, SavedAccountStore& store,
                                   SaveAccountUi& ui);
 

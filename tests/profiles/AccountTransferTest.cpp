@@ -83,7 +83,7 @@ TEST_F(AccountTransferTest, ImportIntoEmptyProfileAppendsInFileOrderWithoutQuest
                                            {"http://g/", "bob", "", ""},
                                            {"L", "u", "", "any element counts"}};
     EXPECT_EQ(Accounts(store), expected);
-    EXPECT_FALSE(HasAttr(store.FindSavedAccount("http://g/", "bob"), "caption")) << "absent stays absent";
+    EXPECT_FALSE(HasAttr(store.Accounts().Find("http://g/", "bob"), "caption")) << "absent stays absent";
     EXPECT_EQ(MyGames(lists), (std::vector<std::string>{"休闲\\连连看\\", "http://g/"}));
     EXPECT_EQ(Attr(ElementAt(lists.MyGames(), 0), "caption"), "连连看");
     EXPECT_EQ(ElementCount(lists.RecentGames()), 0u) << "recently played is not imported";
@@ -110,9 +110,9 @@ TEST_F(AccountTransferTest, ExportThenImportAsksOncePerAccountAndOnlyYesOverwrit
     store.SaveProfile();
     EXPECT_EQ(ReadFile(dir / "out.acc"), ReadFile(store.Path()));
 
-    pugi::xml_node a = store.FindSavedAccount("A", "u1");
+    pugi::xml_node a = store.Accounts().Find("A", "u1");
     SetAttr(a, "caption", "changed");
-    SetAttr(store.FindSavedAccount("B", "u2"), "pass", "changed");
+    SetAttr(store.Accounts().Find("B", "u2"), "pass", "changed");
     view.boxes.clear();
     view.answers = {kResultNo, kResultYes, kResultOk};
     transfer.ImportAccounts(dir / "out.acc");
@@ -138,7 +138,7 @@ TEST_F(AccountTransferTest, OnlyYesCountsAndMissingAttributesAreRemoved) {
     view.answers = {kResultYes};
     Import(AccountFile("<item location=\"A\" user=\"u\" caption=\"theirs\"/>", ""));
     EXPECT_EQ(Accounts(store), (std::vector<Account>{{"A", "u", "theirs", ""}}));
-    EXPECT_FALSE(HasAttr(store.FindSavedAccount("A", "u"), "pass"));
+    EXPECT_FALSE(HasAttr(store.Accounts().Find("A", "u"), "pass"));
 }
 
 TEST_F(AccountTransferTest, OtherUserOrLocationCaseIsNewAndRepeatsInFileAreAsked) {
@@ -191,7 +191,7 @@ TEST_F(AccountTransferTest, MissingFoldersStopWithErrorKeepingMergedAccounts) {
     EXPECT_THROW(Import(Scramble("<?xml version=\"1.0\"?><folder><folder><item location=\"A\" user=\"u\"/>"
                                  "</folder></folder>")),
                  Error);
-    EXPECT_TRUE(store.FindSavedAccount("A", "u"));
+    EXPECT_TRUE(store.Accounts().Find("A", "u"));
     EXPECT_TRUE(view.boxes.empty()) << "no success message";
     EXPECT_THROW(Import(Scramble("<?xml version=\"1.0\"?><folder/>")), Error);
     EXPECT_THROW(Import(Scramble("<?xml version=\"1.0\"?><folder><folder/><folder/></folder>")), Error);

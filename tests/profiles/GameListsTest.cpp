@@ -53,7 +53,7 @@ TEST_F(GameListsTest, DamagedRootGetsMissingFoldersBehindExistingOnes) {
     ASSERT_TRUE(store.LoadProfileBytes(
         Scramble("<?xml version=\"1.0\"?><folder><folder><item location=\"L\" user=\"u\"/></folder></folder>")));
     lists.AddMyGame("F\\G\\", false);
-    EXPECT_TRUE(store.FindSavedAccount("L", "u")) << "existing folder kept in place";
+    EXPECT_TRUE(store.Accounts().Find("L", "u")) << "existing folder kept in place";
     EXPECT_EQ(Locations(lists.MyGames()), std::vector<std::string>{"F\\G\\"});
 
     ASSERT_TRUE(store.LoadProfileBytes(Scramble("<?xml version=\"1.0\"?><folder/>")));

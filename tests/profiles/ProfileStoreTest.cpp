@@ -54,7 +54,7 @@ TEST(ProfileStore, SaveWritesScrambledTextAndCreatesUserdataEvenForDefaultProfil
     again.SetPath(again.DefaultProfilePath());
     ASSERT_TRUE(again.LoadProfile());
     EXPECT_EQ(again.Document().XmlText(), store.Document().XmlText());
-    pugi::xml_node acc = again.FindSavedAccount("休闲游戏\\连连看\\", "张三");
+    pugi::xml_node acc = again.Accounts().Find("休闲游戏\\连连看\\", "张三");
     ASSERT_TRUE(acc);
     EXPECT_EQ(Attr(acc, "caption"), "大号");
 }
@@ -65,7 +65,7 @@ TEST(ProfileStore, LoadWithoutFileKeepsDocumentAndEmptyPathSavesNothing) {
     ASSERT_TRUE(store.LoadProfileBytes(Scramble(kProfileXml)));
     store.SetPath(store.NamedProfilePath("nobody"));
     EXPECT_TRUE(store.LoadProfile());
-    EXPECT_TRUE(store.FindSavedAccount("http://game.example/", "bob"));
+    EXPECT_TRUE(store.Accounts().Find("http://game.example/", "bob"));
 
     store.SetPath("");
     EXPECT_TRUE(store.LoadProfile());
@@ -144,25 +144,7 @@ TEST(ProfileStore, ClearRemovesRootKeepsDeclaration) {
     store.ClearProfile();
     EXPECT_EQ(store.Document().TopLevelCount(), 1u);
     EXPECT_EQ(store.Document().TopLevel(0).type(), pugi::node_declaration);
-    EXPECT_FALSE(store.FindSavedAccount("http://game.example/", "bob"));
-}
-
-TEST(ProfileStore, FindSavedAccountIsExactAndFindsTheEarlierOfTwo) {
-    ProfileStore store("/nowhere");
-    EXPECT_FALSE(store.FindSavedAccount("a", "b")) << "no root";
-    ASSERT_TRUE(store.LoadProfileBytes(Scramble(
-        "<?xml version=\"1.0\"?><folder><folder>"
-        "<item location=\"L\"/>"
-        "<item user=\"u\"/>"
-        "<item location=\"L\" user=\"u\" caption=\"first\"/>"
-        "<item location=\"L\" user=\"u\" caption=\"second\"/>"
-        "</folder><folder><folder/><folder/></folder></folder>")));
-    EXPECT_EQ(Attr(store.FindSavedAccount("L", "u"), "caption"), "first");
-    struct Case {
-        const char* location;
-        const char* user;
-    } misses[] = {{"l", "u"}, {"L", "U"}, {"L ", "u"}, {"L", ""}, {"", "u"}};
-    for (const Case& c : misses) EXPECT_FALSE(store.FindSavedAccount(c.location, c.user)) << c.location << "/" << c.user;
+    EXPECT_FALSE(store.Accounts().Find("http://game.example/", "bob"));
 }
 
 TEST(ProfileStore, PasswordHashedOnSetEarlierPlainFormStillMatches) {

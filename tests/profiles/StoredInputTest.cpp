@@ -110,7 +110,7 @@ TEST(StoredInput, HundredThousandLevelsLoadWalkAndClearWithoutRecursion) {
 
     ProfileStore store("/nowhere");
     ASSERT_TRUE(store.LoadProfileBytes(deep));
-    EXPECT_FALSE(store.FindSavedAccount("a", "b"));
+    EXPECT_FALSE(store.Accounts().Find("a", "b"));
     FakeView view;
     GameLists lists(store, view);
     lists.AddRecentGame("x");  // the second folder is created behind the deep one
@@ -130,7 +130,7 @@ TEST(StoredInput, HundredThousandLevelsLoadWalkAndClearWithoutRecursion) {
     AccountTransfer transfer(target, targetLists, view);
     transfer.ImportAccountBytes(file);
     EXPECT_EQ(view.boxes.back().text, kImportDoneText);
-    EXPECT_TRUE(target.FindSavedAccount("L", "u"));
+    EXPECT_TRUE(target.Accounts().Find("L", "u"));
 }
 
 }  // namespace

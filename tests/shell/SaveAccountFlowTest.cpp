@@ -3,6 +3,7 @@
 #include "profiles/GameLists.h"
 #include "profiles/ProfileStore.h"
 
+#include "platform/BusTestSupport.h"
 #include "platform/Error.h"
 #include "platform/XmlDocument.h"
 #include "TestUtil.h"
@@ -24,19 +25,20 @@ public:
 
     FakeStore() { doc.AppendRoot("folder").append_child("folder"); }
 
+    SavedAccounts Accounts() const { return SavedAccounts::Of(doc); }
     pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) override {
-        for (pugi::xml_node item : SavedAccountsFolder().children("item"))
-            if (Attr(item, "location") == location && Attr(item, "user") == user) return item;
-        return {};
+        return Accounts().Find(location, user);
     }
-    pugi::xml_node SavedAccountsFolder() override { return ElementAt(doc.Root(), 0); }
+    void AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) override {
+        Accounts().Add(account, order);
+    }
     void SaveProfile() override { ++saves; }
     void AddRecentGame(const std::string& location) override { recent.push_back(location); }
 
     // Every saved account as its attributes in document order.
     std::vector<std::string> Items() {
         std::vector<std::string> out;
-        for (pugi::xml_node item : SavedAccountsFolder().children("item")) {
+        for (pugi::xml_node item : Accounts().Folder().children("item")) {
             std::string s;
             for (pugi::xml_attribute a : item.attributes()) s += std::string(a.name()) + "=" + a.value() + " ";
             out.push_back(s);
@@ -77,16 +79,33 @@ protected:
     SaveOutcome Handle(const CapturedAccount& a = kLogin) { return HandleCapturedAccount(a, settings, store, ui); }
 };
 
+// The main window's path: ShellProtocol reads WM_COPYDATA and hands a readable record from a
+// tab's host to the save flow.
 TEST_F(SaveAccountFlowTest, RecordsFromOutsideTheTabListOrMisshapenAreIgnored) {
+    test::RuntimeDir runtime;
+    test::TestShell shell{""};
+    std::vector<SaveOutcome> outcomes;
+    shell.proto->onCapturedAccount = [&](const CapturedAccount& a, int) {
+        outcomes.push_back(HandleCapturedAccount(a, settings, store, ui));
+    };
+    const WindowHandle tab = shell.bus->CreateWindow({}, shell.panel2);
+    shell.bus->SetWindowText(tab, kLogin.location);
+    shell.bus->Send(shell.main, WM_HOST_REGISTER, 0, tab.id);
+    ASSERT_EQ(shell.TabCount(), 1u);
+    const WindowHandle stranger = shell.bus->CreateWindow({}, shell.panel2);
+
     const std::string good = CopyDataBytes(BuildCapturedAccountRecord(kLogin));
-    EXPECT_EQ(HandleCopyData(false, good, settings, store, ui), SaveOutcome::kIgnored);
-    EXPECT_EQ(HandleCopyData(true, CopyDataBytes("a\r\nb\r\nc\r\nd"), settings, store, ui), SaveOutcome::kIgnored);
-    EXPECT_EQ(HandleCopyData(true, CopyDataBytes("\r\nb\r\nc\r\nd\r\n0"), settings, store, ui), SaveOutcome::kIgnored);
+    shell.bus->SendCopyData(shell.main, stranger, 0, good);
+    shell.bus->SendCopyData(shell.main, tab, 0, CopyDataBytes("a\r\nb\r\nc\r\nd"));
+    shell.bus->SendCopyData(shell.main, tab, 0, CopyDataBytes("\r\nb\r\nc\r\nd\r\n0"));
+    EXPECT_TRUE(outcomes.empty());
     EXPECT_TRUE(store.recent.empty());
     EXPECT_TRUE(ui.prompted.empty());
+    EXPECT_EQ(Handle({"", "u", "p", "t", "0"}), SaveOutcome::kIgnored) << "no location";
 
     ui.answer = {true, "我的号"};
-    EXPECT_EQ(HandleCopyData(true, good, settings, store, ui), SaveOutcome::kStored);
+    shell.bus->SendCopyData(shell.main, tab, 0, good);
+    EXPECT_EQ(outcomes, std::vector<SaveOutcome>{SaveOutcome::kStored});
 }
 
 TEST_F(SaveAccountFlowTest, ANewAccountIsOfferedAndStoredUnderTheChosenName) {
@@ -214,7 +233,7 @@ TEST(ProfileAccountStoreTest, ACapturedAccountReachesTheProfileFile) {
     ProfileStore reloaded(dir.Path());
     reloaded.SetPath(reloaded.DefaultProfilePath());
     ASSERT_TRUE(reloaded.LoadProfile());
-    pugi::xml_node item = reloaded.FindSavedAccount("游戏/一区", "alice");
+    pugi::xml_node item = reloaded.Accounts().Find("游戏/一区", "alice");
     ASSERT_TRUE(item);
     EXPECT_EQ(Attr(item, "caption"), "登录页");
     EXPECT_EQ(Attr(item, "pass"), "pw1");

@@ -1,0 +1,107 @@
+#include "profiles/ProfileEntries.h"
+
+namespace xyf {
+
+namespace {
+
+constexpr const char* kEntryName = "item";
+constexpr const char* kLocation = "location";
+constexpr const char* kUser = "user";
+constexpr const char* kCaption = "caption";
+constexpr const char* kPassword = "pass";
+
+std::optional<std::string> OptionalAttr(pugi::xml_node node, const char* name) {
+    if (pugi::xml_attribute a = node.attribute(name)) return std::string(a.value());
+    return std::nullopt;
+}
+
+void SetOrRemove(pugi::xml_node node, const char* name, const std::optional<std::string>& value) {
+    if (value) {
+        SetAttr(node, name, *value);
+    } else {
+        RemoveAttr(node, name);
+    }
+}
+
+void SetIfPresent(pugi::xml_node node, const char* name, const std::optional<std::string>& value) {
+    if (value) SetAttr(node, name, *value);
+}
+
+void SetGameListEntry(pugi::xml_node entry, const std::string& location, const std::string& caption) {
+    SetAttr(entry, kLocation, location);
+    SetAttr(entry, kCaption, caption);
+}
+
+}  // namespace
+
+SavedAccounts SavedAccounts::Of(const XmlDocument& doc) { return SavedAccounts(ElementAt(doc.Root(), 0)); }
+
+pugi::xml_node SavedAccounts::Find(std::string_view location, std::string_view user) const {
+    for (pugi::xml_node item = folder_.first_child(); item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element) continue;
+        pugi::xml_attribute loc = item.attribute(kLocation);
+        pugi::xml_attribute usr = item.attribute(kUser);
+        if (loc && usr && loc.value() == location && usr.value() == user) return item;
+    }
+    return {};
+}
+
+std::optional<std::string> SavedAccounts::SavedPassword(std::string_view location, std::string_view user) const {
+    pugi::xml_node entry = Find(location, user);
+    if (!entry) return std::nullopt;
+    return OptionalAttr(entry, kPassword);
+}
+
+std::vector<SavedAccount> SavedAccounts::List() const {
+    std::vector<SavedAccount> out;
+    for (pugi::xml_node e = folder_.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element) continue;
+        pugi::xml_attribute location = e.attribute(kLocation);
+        pugi::xml_attribute user = e.attribute(kUser);
+        if (!location || !user) continue;
+        out.push_back({location.value(), user.value(), OptionalAttr(e, kCaption), OptionalAttr(e, kPassword)});
+    }
+    return out;
+}
+
+pugi::xml_node SavedAccounts::Add(const SavedAccount& account, SavedAccountOrder order) {
+    pugi::xml_node item = folder_.append_child(kEntryName);
+    if (order == SavedAccountOrder::kCaptionFirst) SetIfPresent(item, kCaption, account.caption);
+    SetAttr(item, kLocation, account.location);
+    SetAttr(item, kUser, account.user);
+    if (order == SavedAccountOrder::kLocationFirst) SetIfPresent(item, kCaption, account.caption);
+    SetIfPresent(item, kPassword, account.password);
+    return item;
+}
+
+void SavedAccounts::Update(pugi::xml_node entry, const SavedAccount& account) {
+    SetOrRemove(entry, kCaption, account.caption);
+    SetOrRemove(entry, kPassword, account.password);
+}
+
+pugi::xml_node FindGameListEntry(pugi::xml_node list, std::string_view location) {
+    for (pugi::xml_node e = list.first_child(); e; e = e.next_sibling()) {
+        if (e.type() != pugi::node_element) continue;
+        pugi::xml_attribute loc = e.attribute(kLocation);
+        if (loc && loc.value() == location) return e;
+    }
+    return {};
+}
+
+pugi::xml_node AppendGameListEntry(pugi::xml_node list, const std::string& location, const std::string& caption) {
+    pugi::xml_node entry = list.append_child(kEntryName);
+    SetGameListEntry(entry, location, caption);
+    return entry;
+}
+
+pugi::xml_node PrependGameListEntry(pugi::xml_node list, const std::string& location, const std::string& caption) {
+    pugi::xml_node entry = list.prepend_child(kEntryName);
+    SetGameListEntry(entry, location, caption);
+    return entry;
+}
+
+std::optional<std::string> GameListEntryLocation(pugi::xml_node entry) { return OptionalAttr(entry, kLocation); }
+
+std::string GameListEntryCaption(pugi::xml_node entry) { return Attr(entry, kCaption); }
+
+}  // namespace xyf

@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/XmlDocument.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace xyf {
+
+// The entries of a profile document; the one place that knows their element and attribute
+// names. Saved accounts fill the root's first folder, game list entries the two lists of its
+// second:
+//   <item location user caption pass/>   a saved account (an element of any name is read)
+//   <item location caption/>             a game in my games or recently played
+
+// One saved account as stored; an account file may lack the caption or the password.
+struct SavedAccount {
+    std::string location;
+    std::string user;
+    std::optional<std::string> caption;
+    std::optional<std::string> password;
+
+    bool operator==(const SavedAccount&) const = default;
+};
+
+// The attribute order of a new saved account. Files keep it, so it stays as it always was:
+// an account stored from a captured login form starts with its caption, any other with its
+// location.
+enum class SavedAccountOrder { kLocationFirst, kCaptionFirst };
+
+// The saved accounts of one document, ours or an account file's. A null folder holds none.
+class SavedAccounts {
+public:
+    explicit SavedAccounts(pugi::xml_node folder) : folder_(folder) {}
+    // The root's first element; null while the document has no root.
+    static SavedAccounts Of(const XmlDocument& doc);
+
+    pugi::xml_node Folder() const { return folder_; }
+
+    // First entry with exactly this location and user, or a null node.
+    pugi::xml_node Find(std::string_view location, std::string_view user) const;
+    // The password of that entry; nothing when there is no entry or it stores no password.
+    std::optional<std::string> SavedPassword(std::string_view location, std::string_view user) const;
+    // Every element that has both a location and a user, in document order.
+    std::vector<SavedAccount> List() const;
+
+    // Appends an entry in the given order; an absent caption or password is not written.
+    pugi::xml_node Add(const SavedAccount& account, SavedAccountOrder order);
+    // Overwrites an entry's caption and password in place, removing those the account lacks;
+    // its location and user stay.
+    static void Update(pugi::xml_node entry, const SavedAccount& account);
+
+private:
+    pugi::xml_node folder_;
+};
+
+// Game list entries, in a list folder of the profile.
+// First entry whose location equals the text exactly, or a null node.
+pugi::xml_node FindGameListEntry(pugi::xml_node list, std::string_view location);
+pugi::xml_node AppendGameListEntry(pugi::xml_node list, const std::string& location, const std::string& caption);
+pugi::xml_node PrependGameListEntry(pugi::xml_node list, const std::string& location, const std::string& caption);
+// An entry's location; nothing when it has none.
+std::optional<std::string> GameListEntryLocation(pugi::xml_node entry);
+// An entry's caption; a missing one reads as empty.
+std::string GameListEntryCaption(pugi::xml_node entry);
+
+}  // namespace xyf

@@ -1,0 +1,17 @@
+#pragma once
+#include "protocol/Payloads.h"
+
+#include <string>
+
+namespace xyf {
+
+class Catalogue;
+class ProfileStore;
+
+// What the shell answers a registering host: the url and check field of the game the location
+// names in the catalogue, and, when a user was given, the password saved for that location and
+// user in the profile.
+RegistrationLookup LookUpRegistration(const ProfileStore& profile, const Catalogue& catalogue,
+                                      const std::string& location, const std::string& user);
+
+}  // namespace xyf
