@@ -1,5 +1,4 @@
 #include "app/RunMode.h"
-#include "app/TabHostMode.h"
 #include "platform/BusLocator.h"
 #include "platform/Error.h"
 #include "platform/GtkSetup.h"

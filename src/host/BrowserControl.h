@@ -3,32 +3,19 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/BrowserOptions.h"
+#include "host/BrowserProcess.h"
+#include "host/BrowserSignals.h"
+#include "host/BrowserView.h"
+#include "host/CaptureFillCycle.h"
 #include "host/ControlLogic.h"
 #include "host/HostChannel.h"
 
 namespace xyf {
-
-class BrowserControl;
-
-// How this process's browser controls reach the world; set once before the first control.
-struct BrowserProcess {
-    // The process's arguments: a tab host has program, container, location[, user].
-    std::vector<std::string> args;
-    // Makes the shell channel of a new control (the first one and those of new windows).
-    std::function<std::unique_ptr<HostChannel>(BrowserControl&)> channelFor;
-    // Ends the process's main loop; called when a control that may close the process closes.
-    std::function<void()> quit;
-    // Folder of the web-process extension; empty: "webext" beside the executable.
-    std::string extensionFolder;
-};
-
-void SetBrowserProcess(BrowserProcess process);
 
 // The web context of this process's browser controls; other web views of the process (the ad
 // banner) share it rather than starting a second network process and cookie store.
@@ -49,8 +36,8 @@ public:
 
     // The X11 id of the plug: the control's window handle on the bus.
     std::uint32_t PlugId() const;
-    GtkWidget* Plug() const { return plug_; }
-    WebKitWebView* View() const { return view_; }
+    GtkWidget* Plug() const { return view_.Plug(); }
+    WebKitWebView* View() const { return view_.View(); }
 
     const std::string& WindowText() const { return windowText_; }
     void SetWindowText(const std::string& text) { windowText_ = text; }
@@ -93,52 +80,30 @@ public:
     BrowserControl& operator=(const BrowserControl&) = delete;
 
 private:
-    struct PendingCapture;
+    friend class BrowserSignals;
 
     BrowserControl(bool canClose, WebKitWebView* related);
+    // A further control on the page of this one (a page's new window, a duplicate in the shell).
+    BrowserControl* OpenRelated(bool inHostList);
     void Start(const std::string& param);
     void NavigateWhenShown(const std::string& address);
     void StartFirstNavigation();
-    void Connect();
-
-    void OnLoadChanged(WebKitLoadEvent event);
-    void OnProgress();
-    void OnTitle();
-    void OnMouseTarget(WebKitHitTestResult* hit);
-    void OnHistoryChanged();
-    bool OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
-    GtkWidget* OnCreate(WebKitNavigationAction* action);
-    void OnPageClosed();
-    void OnWebProcessTerminated();
-
-    void StartAutoFillTimer();
-    void AutoFillTick();
-    // Asks the page for a filled-in login form; done(sent) once the record went to the shell.
-    void Capture(std::function<void(bool sent)> done);
-    void SendCaptureRequest(PendingCapture* pending);
-
-    static void OnCaptureReply(GObject* view, GAsyncResult* result, gpointer data);
-    static void OnFillReply(GObject* view, GAsyncResult* result, gpointer data);
+    void CancelFirstNavigation();
 
     bool canClose_;
-    GtkWidget* plug_ = nullptr;
-    GtkWidget* scrolled_ = nullptr;
-    WebKitWebView* view_ = nullptr;
-    GCancellable* cancellable_ = nullptr;
-    std::unique_ptr<HostChannel> channel_;
-    ControlLogic logic_;
     DownloadOptions downloadOptions_ = DefaultDownloadOptions();
     UserInterfaceOptions uiOptions_ = DefaultUserInterfaceOptions();
+    BrowserView view_;  // after the options: it is made with them
+    std::unique_ptr<HostChannel> channel_;
+    ControlLogic logic_;
+    CaptureFillCycle capture_;
+    BrowserSignals signals_;
     std::string windowText_;
-    std::string statusText_;
-    guint autoFillTimer_ = 0;
     guint refreshTimer_ = 0;
-    guint closeIdle_ = 0;
     guint firstNavigationTimer_ = 0;
     gulong mapHandler_ = 0;
     std::string firstAddress_;  // the first navigation, while it waits for the plug to be shown
     bool closing_ = false;
-    bool hasDocument_ = false;  // a page has been committed in the current web process
 };
 
 }  // namespace xyf

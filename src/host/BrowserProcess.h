@@ -1,0 +1,30 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/HostChannel.h"
+
+namespace xyf {
+
+class BrowserControl;
+
+// How this process's browser controls reach the world; set once before the first control.
+struct BrowserProcess {
+    // The process's arguments: a tab host has program, container, location[, user].
+    std::vector<std::string> args;
+    // Makes the shell channel of a new control (the first one and those of new windows).
+    std::function<std::unique_ptr<HostChannel>(BrowserControl&)> channelFor;
+    // Ends the process's main loop; called when a control that may close the process closes.
+    std::function<void()> quit;
+    // Folder of the web-process extension; empty: "webext" beside the executable.
+    std::string extensionFolder;
+};
+
+void SetBrowserProcess(BrowserProcess process);
+
+// What SetBrowserProcess() last set; all empty before.
+const BrowserProcess& CurrentBrowserProcess();
+
+}  // namespace xyf

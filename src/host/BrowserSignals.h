@@ -1,0 +1,42 @@
+#pragma once
+#include <gtk/gtkx.h>
+#include <webkit2/webkit2.h>
+
+#include <string>
+
+namespace xyf {
+
+class BrowserControl;
+
+// The signals of a control's plug, web view and history, turned into what the control does
+// and what it tells its shell.
+class BrowserSignals {
+public:
+    explicit BrowserSignals(BrowserControl& control);
+    ~BrowserSignals();
+    BrowserSignals(const BrowserSignals&) = delete;
+    BrowserSignals& operator=(const BrowserSignals&) = delete;
+
+    void Connect();
+    // No handler of this object runs after this.
+    void Disconnect();
+
+private:
+    void OnPlugDestroyed();
+    void OnLoadChanged(WebKitLoadEvent event);
+    void OnProgress();
+    void OnTitle();
+    void OnMouseTarget(WebKitHitTestResult* hit);
+    void OnHistoryChanged();
+    bool OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
+    GtkWidget* OnCreate();
+    void OnPageClosed();
+    void OnWebProcessTerminated();
+
+    BrowserControl& control_;
+    std::string statusText_;
+    guint closeIdle_ = 0;
+    bool connected_ = false;
+};
+
+}  // namespace xyf

@@ -1,0 +1,80 @@
+#include "host/BrowserView.h"
+
+#include "host/BrowserProcess.h"
+#include "platform/ProgramPaths.h"
+
+#include <string>
+
+namespace xyf {
+
+WebKitWebContext* BrowserView::SharedContext() {
+    static WebKitWebContext* context = [] {
+        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+        WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
+        g_object_unref(data);
+        const std::string& configured = CurrentBrowserProcess().extensionFolder;
+        const std::string folder = configured.empty() ? ProgramFolder() + "webext" : configured;
+        webkit_web_context_set_web_extensions_directory(made, folder.c_str());
+        return made;
+    }();
+    return context;
+}
+
+BrowserView::BrowserView(WebKitWebView* related, const DownloadOptions& download, const UserInterfaceOptions& ui) {
+    if (related) {
+        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
+    } else {
+        view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
+    }
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+
+    plug_ = gtk_plug_new(0);
+    scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);
+    gtk_container_add(GTK_CONTAINER(scrolled_), GTK_WIDGET(view_));
+    gtk_container_add(GTK_CONTAINER(plug_), scrolled_);
+    gtk_widget_show_all(scrolled_);
+    // The page is the plug's focus widget from the start: once the shell's socket takes the
+    // focus, keys reach the field the page has focused (a check field after auto-fill).
+    gtk_widget_grab_focus(GTK_WIDGET(view_));
+    ApplyDownloadOptions(download);
+    ApplyUserInterfaceOptions(ui);
+    // Unembedded and unmapped until the shell's socket takes it: no stray toplevel window.
+    gtk_widget_realize(plug_);
+}
+
+BrowserView::~BrowserView() { DestroyPlug(); }
+
+void BrowserView::DestroyPlug() {
+    if (!plug_) return;
+    // A plug that a socket of this same process embeds is that socket's child: it leaves the
+    // socket before it goes, or the socket's window keeps a stale focus chain into the page.
+    GtkWidget* plug = plug_;
+    plug_ = nullptr;
+    g_object_ref(plug);
+    if (GtkWidget* socket = gtk_widget_get_parent(plug)) gtk_container_remove(GTK_CONTAINER(socket), plug);
+    gtk_widget_destroy(plug);
+    g_object_unref(plug);
+}
+
+std::uint32_t BrowserView::PlugId() const {
+    return static_cast<std::uint32_t>(gtk_plug_get_id(GTK_PLUG(plug_)));
+}
+
+void BrowserView::ApplyDownloadOptions(const DownloadOptions& options) {
+    if (!view_) return;
+    WebKitSettings* settings = webkit_web_view_get_settings(view_);
+    webkit_settings_set_auto_load_images(settings, options.Has(DownloadOption::DLCTL_DLIMAGES));
+    webkit_settings_set_enable_javascript(settings, !options.Has(DownloadOption::DLCTL_NO_SCRIPTS));
+    webkit_settings_set_enable_media(settings, options.Has(DownloadOption::DLCTL_VIDEOS) ||
+                                                   options.Has(DownloadOption::DLCTL_BGSOUNDS));
+}
+
+void BrowserView::ApplyUserInterfaceOptions(const UserInterfaceOptions& options) {
+    if (!scrolled_) return;
+    const GtkPolicyType policy = options.Has(UserInterfaceOption::SCROLL_NO) ? GTK_POLICY_EXTERNAL : GTK_POLICY_AUTOMATIC;
+    gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scrolled_), policy, policy);
+}
+
+}  // namespace xyf
