@@ -41,8 +41,6 @@ namespace {
 constexpr int kToolBarHeight = 40;
 constexpr int kBannerWidth = Banner::kWidth;
 constexpr int kBannerTop = (kToolBarHeight - Banner::kHeight) / 2;
-// A host that does not answer WM_CLOSE at the end does not hold the shell up longer than this.
-constexpr std::chrono::milliseconds kCloseDeadline{1000};
 
 using Ctx = Cairo::RefPtr<Cairo::Context>;
 
@@ -58,11 +56,6 @@ MouseButton ButtonOf(int button) {
     if (button == 1) return MouseButton::kLeft;
     if (button == 3) return MouseButton::kRight;
     return MouseButton::kOther;
-}
-
-int ActiveProgress(const ShellProtocol& shell) {
-    const int active = shell.ActiveIndex();
-    return active >= 0 && active < static_cast<int>(shell.Tabs().size()) ? shell.Tabs()[active].progress : 0;
 }
 
 // The items of an open menu and of its open submenus, in screen coordinates: caption, check
@@ -89,77 +82,22 @@ std::string MenuReport(Gtk::Menu& menu) {
 
 }  // namespace
 
-// ---- prompts ----------------------------------------------------------------------------------
-
-SavePromptAnswer MainSaveUi::ShowSavePrompt(const std::string& pageTitle) {
-    SaveAccountPrompt prompt(pageTitle);
-    return prompt.Run(&main_);
-}
-
-int MainSaveUi::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
-    return SkinPrompter().ShowMessageBox(text, caption, buttons);
-}
-
-int NoGameListsTree::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
-    return SkinPrompter().ShowMessageBox(text, caption, buttons);
-}
-
-int MainWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
-    return SkinPrompter().ShowMessageBox(text, caption, buttons);
-}
-
 // ---- creation ---------------------------------------------------------------------------------
 
 MainWindow::MainWindow(Bus& bus, Settings& settings)
     : SkinnedWindow(false, 800, 600),
-      ProtocolTabWindow(shell_),
       bus_(bus),
       settings_(settings),
-      mainHandle_(bus.CreateWindow({})),
-      panelHandle_(bus.CreateWindow({}, mainHandle_)),
-      panel2Handle_(bus.CreateWindow({}, panelHandle_)),
-      statusHandle_(bus.CreateWindow(
-          [this](const BusMessage& m) -> std::int64_t {
-              if (m.msg == WM_SETTEXT) {
-                  statusText_ = m.payload;
-                  statusBar_.Repaint();
-                  return 1;
-              }
-              return 0;
-          },
-          mainHandle_)),
-      shell_(bus, mainHandle_, statusHandle_,
-             [this](const std::string& location, const std::string& user) { return Lookup(location, user); }),
-      flow_(*this),
-      tools_(InitialToolButtons()),
-      profile_(ProgramFolder()),
-      catalogue_(ProgramFolder()),
-      lists_(profile_, tree_),
-      accounts_(profile_, lists_),
-      saveUi_(*this) {
-    bus_.SetShellWindow(mainHandle_);
+      controller_(bus, settings, *this, ProgramFolder()),
+      tools_(InitialToolButtons()) {
     set_title("星游坊");
     SetMessageBoxOwner(this);
-
-    // Until the login dialog exists, the shell works on the default profile.
-    profile_.SetPath(profile_.DefaultProfilePath());
-    try {
-        profile_.LoadProfile();
-        catalogue_.LoadCatalogue();
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-    }
-
-    shell_.onTabsChanged = [this] { TabsChanged(); };
-    shell_.onActiveStateChanged = [this](int index, std::uint32_t msg) { ActiveStateChanged(index, msg); };
-    shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { CapturedAccount(a); };
-    shell_.onRaise = [this] { present(); };
 
     // The shell's own browser controls reach it over the same bus as the tab hosts.
     BrowserProcess process;
     process.args = {ExecutablePath()};
     process.channelFor = [this](BrowserControl& control) {
-        return std::make_unique<BusHostChannel>(bus_, control, panel2Handle_, std::string());
+        return std::make_unique<BusHostChannel>(bus_, control, controller_.ContainerHandle(), std::string());
     };
     SetBrowserProcess(process);
 
@@ -171,20 +109,7 @@ MainWindow::~MainWindow() {
     for (auto& [key, socket] : sockets_) panel2_.remove(*socket);
     sockets_.clear();
     SetMessageBoxOwner(nullptr);
-    bus_.SetHandler(mainHandle_, {});
     SetBrowserProcess({});
-}
-
-RegistrationLookup MainWindow::Lookup(const std::string& location, const std::string& user) {
-    RegistrationLookup found;
-    pugi::xml_node game = catalogue_.FindCatalogueNode(location);
-    if (game && HasAttr(game, "url")) found.gameUrl = Attr(game, "url");
-    if (game && HasAttr(game, "check")) found.gameCheck = Attr(game, "check");
-    if (!user.empty()) {
-        pugi::xml_node account = profile_.FindSavedAccount(location, user);
-        if (account && HasAttr(account, "pass")) found.savedPass = Attr(account, "pass");
-    }
-    return found;
 }
 
 void MainWindow::BuildWidgets() {
@@ -205,7 +130,7 @@ void MainWindow::BuildWidgets() {
             const std::pair<int, int> size{panel2_.get_allocated_width(), panel2_.get_allocated_height()};
             if (size == *last) return;
             *last = size;
-            flow_.PanelResized();
+            Flow().PanelResized();
         },
         true);
 
@@ -256,26 +181,26 @@ void MainWindow::BuildWidgets() {
 
     tabBar_.OnDrawControl = [this](OwnerDrawnBar&, const Ctx& cr) { DrawTabBar(cr); };
     tabBar_.OnGetIndex = [this](OwnerDrawnBar& c, int& index, int x, int y) {
-        TabBarHit hit = TabBarHitTest(flow_.Bar(), tabPaint_, c.get_allocated_height(), get_allocated_height(), x, y);
+        TabBarHit hit = TabBarHitTest(Flow().Bar(), tabPaint_, c.get_allocated_height(), get_allocated_height(), x, y);
         index = hit.index;
         c.set_tooltip_text(hit.hint);
     };
     tabBar_.OnMouseDown = [this](OwnerDrawnBar& c, int button, int, int) {
-        if (flow_.MouseDown(c.OverIndex(), ButtonOf(button), false) == TabBarAction::kOpenTabMenu) ShowTabMenu();
+        if (Flow().MouseDown(c.OverIndex(), ButtonOf(button), false) == TabBarAction::kOpenTabMenu) ShowTabMenu();
     };
     tabBar_.OnMouseUp = [this](OwnerDrawnBar& c, int button, int, int) {
         if (button != 1) return;
         const int pressed = c.DownIndex();
         c.SetDownIndex(-1);
         c.Repaint();
-        if (flow_.MouseUp(pressed) == TabBarAction::kFullScreen) ToggleFullScreen();
+        if (Flow().MouseUp(pressed) == TabBarAction::kFullScreen) ToggleFullScreen();
     };
     // The control passes on single presses only; a double click closes the tab under it.
     tabBar_.signal_button_press_event().connect(
         [this](GdkEventButton* e) {
             if (e->type != GDK_2BUTTON_PRESS) return false;
             const int over = tabBar_.GetIndex(static_cast<int>(e->x), static_cast<int>(e->y));
-            if (e->button == 1 && over >= 0) flow_.MouseDown(over, MouseButton::kLeft, true);
+            if (e->button == 1 && over >= 0) Flow().MouseDown(over, MouseButton::kLeft, true);
             return true;
         },
         false);
@@ -297,7 +222,7 @@ void MainWindow::LayoutBars() {
         layout->get_pixel_size(w, h);
         return w;
     });
-    LayoutTabBarButtons(flow_.Bar(), SizeOf(s[kTabButton]), s[kBgTabbar].Height());
+    LayoutTabBarButtons(Flow().Bar(), SizeOf(s[kTabButton]), s[kBgTabbar].Height());
     bannerLeft_ = FitToolButtons(tools_, std::max(toolBar_.get_allocated_width(), static_cast<int>(kDesignWidth)), kBannerWidth);
     overflowWindow_.set_size_request(-1, kToolBarHeight);
 }
@@ -363,7 +288,7 @@ bool MainWindow::on_key_press_event(GdkEventKey* e) {
     ShellKey key = ShellKey::kOther;
     if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;
     if (e->keyval == GDK_KEY_Escape) key = ShellKey::kEscape;
-    if (!ModalWaitWindow() && fullScreen_.HandleKey(key, *this)) return true;
+    if (!ModalWaitWindow() && controller_.HandleKey(key)) return true;
     return SkinnedWindow::on_key_press_event(e);
 }
 
@@ -374,24 +299,7 @@ BrowserControl* MainWindow::OpenInProcessTab(const std::string& address) {
     return BrowserControl::Create(address, false, /*inHostList=*/false);
 }
 
-void MainWindow::OpenHomeTab() { OpenInProcessTab(settings_.HomeSite() + "?cid=1"); }
-
-void MainWindow::TabsChanged() {
-    const auto& tabs = shell_.Tabs();
-    const bool registered = tabs.size() > knownTabs_ && !sockets_.count(TabKeyOf(tabs.back().host));
-    SyncSockets();
-    knownTabs_ = tabs.size();
-    if (registered) {
-        flow_.TabRegistered(lastActive_);
-    } else {
-        UpdateTabBarButtons(flow_.Bar(), TabCount(), shell_.ActiveIndex());
-        tabBar_.Repaint();
-    }
-    lastActive_ = shell_.ActiveIndex();
-}
-
-void MainWindow::SyncSockets() {
-    const auto& tabs = shell_.Tabs();
+void MainWindow::SyncHosts(const std::vector<ShellTab>& tabs) {
     std::set<TabKey> live;
     for (const ShellTab& t : tabs) live.insert(TabKeyOf(t.host));
     for (auto it = sockets_.begin(); it != sockets_.end();) {
@@ -417,44 +325,33 @@ void MainWindow::SyncSockets() {
 }
 
 Gtk::Socket* MainWindow::SocketOf(int index) {
-    if (index < 0 || index >= TabCount()) return nullptr;
-    auto it = sockets_.find(HostOf(index));
+    if (index < 0 || index >= static_cast<int>(Protocol().Tabs().size())) return nullptr;
+    auto it = sockets_.find(TabKeyOf(Protocol().Tabs()[index].host));
     return it == sockets_.end() ? nullptr : it->second.get();
 }
 
-void MainWindow::SetActiveIndex(int index) {
-    ProtocolTabWindow::SetActiveIndex(index);
-    lastActive_ = shell_.ActiveIndex();
-}
-
-void MainWindow::HideHost(int index) {
-    Gtk::Socket* s = SocketOf(index);
-    if (!s) return;
+void MainWindow::HideHost(TabKey host) {
+    auto it = sockets_.find(host);
+    if (it == sockets_.end()) return;
+    Gtk::Socket* s = it->second.get();
     if (panel2_.get_visible_child() == s) panel2_.set_visible_child(blank_);
     s->hide();
     QueueReport();
 }
 
-void MainWindow::PlaceHost(int index, bool show) {
-    Gtk::Socket* s = SocketOf(index);
-    if (!s) return;
-    if (!show) {
-        HideHost(index);
-        return;
-    }
+void MainWindow::ShowHost(TabKey host) {
+    auto it = sockets_.find(host);
+    if (it == sockets_.end()) return;
+    Gtk::Socket* s = it->second.get();
     s->show();
     panel2_.set_visible_child(*s);
     QueueReport();
 }
 
-void MainWindow::ShowTabState(int index) {
-    if (index < 0 || index >= TabCount()) return;
-    const ShellTab& t = shell_.Tabs()[index];
-    if (SetNavigationButtons(tools_, t.canGoBack, t.canGoForward)) toolBar_.Repaint();
+void MainWindow::ShowNavigation(bool canGoBack, bool canGoForward) {
+    if (SetNavigationButtons(tools_, canGoBack, canGoForward)) toolBar_.Repaint();
     statusBar_.Repaint();
 }
-
-void MainWindow::ActiveStateChanged(int index, std::uint32_t) { ShowTabState(index); }
 
 std::optional<std::string> MainWindow::AskPassword() {
     TabPasswordDialog dialog;
@@ -537,7 +434,7 @@ void MainWindow::Report() {
                 "\n";
     // The tab whose host window Panel2 shows; -1 for none.
     int shown = -1;
-    for (int i = 0; i < TabCount(); ++i) {
+    for (int i = 0; i < static_cast<int>(Protocol().Tabs().size()); ++i) {
         Gtk::Socket* socket = SocketOf(i);
         if (socket && socket->get_visible() && panel2_.get_visible_child() == socket) shown = i;
     }
@@ -553,19 +450,19 @@ void MainWindow::Report() {
             text += "track " + rect(statusBar_, l.left, l.top, r.right - l.left, l.Height(), ox, oy) + "\n";
             text += "fill " + rect(statusBar_, f.left, f.top, f.Width(), f.Height(), ox, oy) + "\n";
         }
-        text += "statustext " + statusText_ + "\n";
+        text += "statustext " + controller_.StatusText() + "\n";
     }
     if (menu_) text += MenuReport(*menu_);
     for (const TabPaint& t : tabPaint_.tabs)
         text += "tab " + std::to_string(t.index) + " " +
                 rect(tabBar_, t.bounds.left, t.bounds.top, t.bounds.Width(), t.bounds.Height(), ox, oy) + "\n";
     for (int b = 0; b < 4; ++b) {
-        const TabBarButton& button = flow_.Bar().buttons[b];
+        const TabBarButton& button = Flow().Bar().buttons[b];
         if (button.visible && tabPaint_.drawButtons)
             text += "tabbutton " + std::to_string(b) + " " +
                     rect(tabBar_, button.left, button.top, button.width, button.height, ox, oy) + "\n";
     }
-    text += "tabs " + std::to_string(TabCount()) + " active " + std::to_string(shell_.ActiveIndex()) + " fullscreen " +
+    text += "tabs " + std::to_string(Protocol().Tabs().size()) + " active " + std::to_string(Protocol().ActiveIndex()) + " fullscreen " +
             std::to_string(IsFullScreen() ? 1 : 0) + "\n";
     if (text == lastReport_) return;
     lastReport_ = text;
@@ -579,8 +476,8 @@ void MainWindow::DrawTabBar(const Ctx& cr) {
     const SkinBitmap& bg = s[kBgTabbar];
     DrawSlice(cr, bg, {0, 0, bg.Width(), bg.Height()}, {0, 0, W, H}, false);
     std::vector<bool> locked;
-    for (int i = 0; i < TabCount(); ++i) locked.push_back(flow_.Locked(i));
-    tabPaint_ = CalcTabBar(flow_.Bar(), {W, H}, shell_.ActiveIndex(), locked);
+    for (int i = 0; i < static_cast<int>(Protocol().Tabs().size()); ++i) locked.push_back(Flow().Locked(i));
+    tabPaint_ = CalcTabBar(Flow().Bar(), {W, H}, Protocol().ActiveIndex(), locked);
     for (const TabPaint& t : tabPaint_.tabs) {
         const SkinBitmap& face = t.active ? s[kTabActive] : s[kTabUnactive];
         for (int k = 0; k < 3; ++k)
@@ -590,13 +487,13 @@ void MainWindow::DrawTabBar(const Ctx& cr) {
             const int c = kLockIconImage * kTabIconSize;
             DrawSlice(cr, s[kIco1], {c, 0, c + kTabIconSize, kTabIconSize}, ToSkin(t.lockIcon), true);
         }
-        const ShellTab& tab = shell_.Tabs()[t.index];
+        const ShellTab& tab = Protocol().Tabs()[t.index];
         DrawSkinText(cr, s.Font(t.active), s.settings.font.colour, TabCaption(tab.title, tab.user), ToSkin(t.text), 0);
     }
     QueueReport();
     if (!tabPaint_.drawButtons) return;
     for (int b = 0; b < 4; ++b) {
-        const TabBarButton& button = flow_.Bar().buttons[b];
+        const TabBarButton& button = Flow().Bar().buttons[b];
         if (!button.visible) continue;
         PixelRect src = TabBarButtonFace(button, TabBarButtonHitIndex(b), tabBar_.OverIndex(), tabBar_.DownIndex());
         DrawSlice(cr, s[kTabButton], ToSkin(src),
@@ -607,11 +504,11 @@ void MainWindow::DrawTabBar(const Ctx& cr) {
 void MainWindow::DrawStatusBar(const Ctx& cr) {
     const Skin& s = TheSkin();
     const int W = statusBar_.get_allocated_width(), H = statusBar_.get_allocated_height();
-    statusProgress_ = ActiveProgress(shell_);
+    statusProgress_ = controller_.ActiveProgress();
     statusPaint_ = CalcStatusBar({W, H}, SizeOf(s[kBgStatusbar]), SizeOf(s[kProgressbar]), statusProgress_);
     const StatusBarPaint& p = statusPaint_;
     Copy(cr, s[kBgStatusbar], p.background, false);
-    DrawSkinText(cr, s.Font(), s.settings.font.colour, statusText_, ToSkin(p.text), 0);
+    DrawSkinText(cr, s.Font(), s.settings.font.colour, controller_.StatusText(), ToSkin(p.text), 0);
     if (p.track) {
         for (const BitmapCopy* c : {&p.track->leftCap, &p.track->middle, &p.track->rightCap, &p.track->fill})
             Copy(cr, s[kProgressbar], *c, false);
@@ -652,24 +549,10 @@ void MainWindow::ToolBarMouseUp(OwnerDrawnBar& bar, ToolBarId id) {
         overflow_.Close();
         overflowWindow_.hide();
     }
-    switch (command.action) {
-    case ToolAction::kHome:
-        OpenInProcessTab(settings_.HomeSite());
-        break;
-    case ToolAction::kHostCommand:
-        PostToActiveTab(shell_, command.command);
-        break;
-    case ToolAction::kFullScreen:
-        ToggleFullScreen();
-        break;
-    case ToolAction::kOpenOverflow:
+    if (command.action == ToolAction::kOpenOverflow)
         OpenOverflowBar();
-        break;
-    case ToolAction::kAccountManager:  // the account manager and the options dialog come with
-    case ToolAction::kOptions:         // their own windows
-    case ToolAction::kNone:
-        break;
-    }
+    else
+        controller_.RunToolCommand(command);
 }
 
 void MainWindow::OpenOverflowBar() {
@@ -727,19 +610,19 @@ Gtk::CheckMenuItem* Check(Gtk::Menu& menu, const std::string& caption, bool chec
 }  // namespace
 
 void MainWindow::ShowTabMenu() {
-    const int index = flow_.RememberedIndex();
+    const int index = Flow().RememberedIndex();
     menu_ = std::make_unique<Gtk::Menu>();
     Gtk::Menu& m = *menu_;
-    Item(m, "关闭标签", [this] { flow_.Close(flow_.RememberedIndex()); });
-    Check(m, "锁定标签", flow_.Locked(index), [this] { flow_.ToggleLock(flow_.RememberedIndex()); });
+    Item(m, "关闭标签", [this] { Flow().Close(Flow().RememberedIndex()); });
+    Check(m, "锁定标签", Flow().Locked(index), [this] { Flow().ToggleLock(Flow().RememberedIndex()); });
     auto* refresh = Gtk::manage(new Gtk::MenuItem("自动刷新"));
     auto* sub = Gtk::manage(new Gtk::Menu());
-    Check(*sub, "启用", flow_.AutoRefreshChecked(index), [this] { flow_.ToggleAutoRefresh(flow_.RememberedIndex()); });
-    Item(*sub, "设置刷新频率", [this] { flow_.AskAndSetRefreshInterval(flow_.RememberedIndex()); });
+    Check(*sub, "启用", Flow().AutoRefreshChecked(index), [this] { Flow().ToggleAutoRefresh(Flow().RememberedIndex()); });
+    Item(*sub, "设置刷新频率", [this] { Flow().AskAndSetRefreshInterval(Flow().RememberedIndex()); });
     refresh->set_submenu(*sub);
     m.append(*refresh);
-    Item(m, "复制并新开", [this] { shell_.Duplicate(flow_.RememberedIndex()); });
-    Check(m, "保护标签", flow_.Protected(index), [this] { flow_.Protect(flow_.RememberedIndex()); });
+    Item(m, "复制并新开", [this] { Protocol().Duplicate(Flow().RememberedIndex()); });
+    Check(m, "保护标签", Flow().Protected(index), [this] { Flow().Protect(Flow().RememberedIndex()); });
     ReportWhenShown(*sub, [this] { QueueReport(); });
     ReportWhenShown(m, [this] { QueueReport(); });
     m.show_all();
@@ -750,9 +633,9 @@ void MainWindow::ShowTabMenu() {
 void MainWindow::ShowRefreshMenu(OwnerDrawnBar& bar, int x, int y) {
     menu_ = std::make_unique<Gtk::Menu>();
     Gtk::Menu& m = *menu_;
-    Item(m, "全部刷新", [this] { flow_.RefreshAll(); });
-    Item(m, "设置刷新频率", [this] { flow_.AskAndSetActiveRefreshInterval(); });
-    Check(m, "启用自动刷新", flow_.ActiveAutoRefreshChecked(), [this] { flow_.ToggleActiveAutoRefresh(); });
+    Item(m, "全部刷新", [this] { Flow().RefreshAll(); });
+    Item(m, "设置刷新频率", [this] { Flow().AskAndSetActiveRefreshInterval(); });
+    Check(m, "启用自动刷新", Flow().ActiveAutoRefreshChecked(), [this] { Flow().ToggleActiveAutoRefresh(); });
     ReportWhenShown(m, [this] { QueueReport(); });
     PopupAt(m, bar, x, y);
 }
@@ -763,43 +646,17 @@ void MainWindow::ShowAccountMenu(OwnerDrawnBar& bar, int x, int y) {
     PopupAt(*menu_, bar, x, y);
 }
 
-// ---- accounts ---------------------------------------------------------------------------------
-
-void MainWindow::CapturedAccount(const xyf::CapturedAccount& account) {
-    try {
-        HandleCapturedAccount(account, settings_, accounts_, saveUi_);
-    } catch (const Error& e) {
-        ShowMessageBox(e.what(), kCaptionHint, MessageButtons::Ok);
-    }
-}
-
-void MainWindow::SaveCurrentAccountCommand() {
-    try {
-        SaveCurrentAccount(shell_.ActiveIndex() >= 0, [this] { return CaptureActiveTab(shell_); }, saveUi_);
-    } catch (const Error& e) {
-        ShowMessageBox(e.what(), kCaptionHint, MessageButtons::Ok);
-    }
-}
-
-// ---- full screen ------------------------------------------------------------------------------
-
-void MainWindow::SetFullScreenFlag(bool on) {
-    SetFullScreen(on);
-    SetFullScreenButtonVisible(flow_.Bar(), on);
-    tabBar_.Repaint();
-}
-
 // ---- close and end ----------------------------------------------------------------------------
 
 void MainWindow::Close() {
     if (ModalWaitWindow()) return;
-    bool close = false;
-    try {
-        close = RunCloseRequest(settings_, *this);
-    } catch (const Error& e) {
-        ShowMessageBox(e.what(), kCaptionHint, MessageButtons::Ok);
-    }
-    if (close) Shutdown();
+    if (controller_.CloseRequested()) Shutdown();
+}
+
+void MainWindow::Shutdown() {
+    if (!controller_.End()) return;
+    hide();
+    if (onEnded) onEnded();
 }
 
 ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {
@@ -807,29 +664,7 @@ ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {
     return prompt.Run(this);
 }
 
-void MainWindow::ClearAccounts() { RemoveUserDat(ProgramFolder()); }
-
-void MainWindow::ExportAccounts() {
-    SkinPrompter prompter;
-    AccountTransfer(profile_, lists_, prompter).ExportAccounts(ChooseAccountFileToSave(this));
-}
-
-void MainWindow::Shutdown() {
-    if (ended_) return;
-    ended_ = true;
-    try {
-        RunDestroy(settings_, *this);
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-    }
-    hide();
-    if (onEnded) onEnded();
-}
-
-void MainWindow::CloseAllTabs() {
-    shell_.CloseAllTabs(kCloseDeadline);
-    knownTabs_ = 0;
-}
+std::optional<std::string> MainWindow::ChooseAccountFileToSave() { return xyf::ChooseAccountFileToSave(this); }
 
 WindowPlacement MainWindow::CurrentPlacement() const {
     WindowPlacement p;
@@ -842,6 +677,17 @@ WindowPlacement MainWindow::CurrentPlacement() const {
     p.height = h;
     p.maximised = maximised_;
     return p;
+}
+
+// ---- prompts ----------------------------------------------------------------------------------
+
+SavePromptAnswer MainWindow::ShowSavePrompt(const std::string& pageTitle) {
+    SaveAccountPrompt prompt(pageTitle);
+    return prompt.Run(this);
+}
+
+int MainWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
+    return SkinPrompter().ShowMessageBox(text, caption, buttons);
 }
 
 }  // namespace xyf
