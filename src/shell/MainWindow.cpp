@@ -60,7 +60,8 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
       settings_(settings),
       controller_(bus, settings, *this, ProgramFolder()),
       tabBar_(controller_),
-      statusBar_(controller_, [this] { return ShowState(); }) {
+      statusBar_(controller_, [this] { return ShowState(); }),
+      menus_(*this, controller_) {
     set_title("星游坊");
     SetMessageBoxOwner(this);
 
@@ -111,11 +112,12 @@ void MainWindow::BuildWidgets() {
 
     toolBar_.onCommand = [this](const ToolCommand& command) { controller_.RunToolCommand(command); };
     toolBar_.onDropDown = [this](ToolMenu menu, OwnerDrawnBar& bar, int x, int y) {
-        if (menu == ToolMenu::kRefresh) ShowRefreshMenu(bar, x, y);
-        if (menu == ToolMenu::kAccounts) ShowAccountMenu(bar, x, y);
+        menus_.ShowToolMenu(menu, bar, x, y);
     };
-    tabBar_.onTabMenu = [this] { ShowTabMenu(); };
-    toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = [this] { QueueReport(); };
+    tabBar_.onTabMenu = [this] { menus_.ShowTabMenu(); };
+    toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = [this] {
+        QueueReport();
+    };
 
     LayoutBars();
 }
@@ -288,7 +290,7 @@ void MainWindow::Report() {
         }
         text += "statustext " + controller_.StatusText() + "\n";
     }
-    if (menu_) text += MenuReport(*menu_);
+    if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
     const TabBarPaint& tabPaint = tabBar_.LastPaint();
     for (const TabPaint& t : tabPaint.tabs)
         text += "tab " + std::to_string(t.index) + " " +
@@ -305,84 +307,6 @@ void MainWindow::Report() {
     lastReport_ = text;
     std::fputs((text + "end\n").c_str(), stdout);
     std::fflush(stdout);
-}
-
-// ---- toolbar menus ----------------------------------------------------------------------------
-
-void MainWindow::PopupAt(Gtk::Menu& menu, OwnerDrawnBar& bar, int x, int y) {
-    menu.show_all();
-    if (!menu.get_attach_widget()) menu.attach_to_widget(*this);
-    // The bar has no window of its own: its point in its toplevel's window (the main window's,
-    // or the overflow bar's).
-    Gtk::Widget* top = bar.get_toplevel();
-    int tx = 0, ty = 0;
-    bar.translate_coordinates(*top, x, y, tx, ty);
-    menu.popup_at_rect(top->get_window(), Gdk::Rectangle(tx, ty, 1, 1), Gdk::GRAVITY_NORTH_WEST,
-                       Gdk::GRAVITY_NORTH_WEST, nullptr);
-}
-
-// ---- menus ------------------------------------------------------------------------------------
-
-namespace {
-
-Gtk::MenuItem* Item(Gtk::Menu& menu, const std::string& caption, std::function<void()> action) {
-    auto* item = Gtk::manage(new Gtk::MenuItem(caption));
-    item->signal_activate().connect(std::move(action));
-    menu.append(*item);
-    return item;
-}
-
-// End-to-end reports follow a menu as it opens and closes.
-void ReportWhenShown(Gtk::Menu& menu, const std::function<void()>& report) {
-    menu.signal_map().connect(report);
-    menu.signal_unmap().connect(report);
-}
-
-Gtk::CheckMenuItem* Check(Gtk::Menu& menu, const std::string& caption, bool checked, std::function<void()> action) {
-    auto* item = Gtk::manage(new Gtk::CheckMenuItem(caption));
-    item->set_active(checked);  // before the handler: setting it activates the item
-    item->signal_activate().connect(std::move(action));
-    menu.append(*item);
-    return item;
-}
-
-}  // namespace
-
-void MainWindow::ShowTabMenu() {
-    const int index = controller_.Flow().RememberedIndex();
-    menu_ = std::make_unique<Gtk::Menu>();
-    Gtk::Menu& m = *menu_;
-    Item(m, "关闭标签", [this] { controller_.Flow().Close(controller_.Flow().RememberedIndex()); });
-    Check(m, "锁定标签", controller_.Flow().Locked(index), [this] { controller_.Flow().ToggleLock(controller_.Flow().RememberedIndex()); });
-    auto* refresh = Gtk::manage(new Gtk::MenuItem("自动刷新"));
-    auto* sub = Gtk::manage(new Gtk::Menu());
-    Check(*sub, "启用", controller_.Flow().AutoRefreshChecked(index), [this] { controller_.Flow().ToggleAutoRefresh(controller_.Flow().RememberedIndex()); });
-    Item(*sub, "设置刷新频率", [this] { controller_.Flow().AskAndSetRefreshInterval(controller_.Flow().RememberedIndex()); });
-    refresh->set_submenu(*sub);
-    m.append(*refresh);
-    Item(m, "复制并新开", [this] { controller_.Protocol().Duplicate(controller_.Flow().RememberedIndex()); });
-    Check(m, "保护标签", controller_.Flow().Protected(index), [this] { controller_.Flow().Protect(controller_.Flow().RememberedIndex()); });
-    ReportWhenShown(*sub, [this] { QueueReport(); });
-    ReportWhenShown(m, [this] { QueueReport(); });
-    m.show_all();
-    if (!m.get_attach_widget()) m.attach_to_widget(*this);
-    m.popup_at_pointer(nullptr);
-}
-
-void MainWindow::ShowRefreshMenu(OwnerDrawnBar& bar, int x, int y) {
-    menu_ = std::make_unique<Gtk::Menu>();
-    Gtk::Menu& m = *menu_;
-    Item(m, "全部刷新", [this] { controller_.Flow().RefreshAll(); });
-    Item(m, "设置刷新频率", [this] { controller_.Flow().AskAndSetActiveRefreshInterval(); });
-    Check(m, "启用自动刷新", controller_.Flow().ActiveAutoRefreshChecked(), [this] { controller_.Flow().ToggleActiveAutoRefresh(); });
-    ReportWhenShown(m, [this] { QueueReport(); });
-    PopupAt(m, bar, x, y);
-}
-
-void MainWindow::ShowAccountMenu(OwnerDrawnBar& bar, int x, int y) {
-    menu_ = std::make_unique<Gtk::Menu>();
-    Item(*menu_, "保存当前帐号", [this] { SaveCurrentAccountCommand(); });
-    PopupAt(*menu_, bar, x, y);
 }
 
 // ---- close and end ----------------------------------------------------------------------------

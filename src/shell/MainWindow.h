@@ -3,6 +3,7 @@
 #include "settings/Settings.h"
 #include "shell/HostPanel.h"
 #include "shell/ShellController.h"
+#include "shell/ShellMenus.h"
 #include "shell/ShellView.h"
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
@@ -10,7 +11,6 @@
 #include "skin/SkinnedWindow.h"
 
 #include <gtkmm/box.h>
-#include <gtkmm/menu.h>
 
 #include <functional>
 #include <memory>
@@ -93,10 +93,6 @@ private:
     void ShowBanner(WebKitWebView* neighbour);
     WindowShowState ShowState() const;
 
-    void PopupAt(Gtk::Menu& menu, OwnerDrawnBar& bar, int x, int y);
-    void ShowTabMenu();
-    void ShowRefreshMenu(OwnerDrawnBar& bar, int x, int y);
-    void ShowAccountMenu(OwnerDrawnBar& bar, int x, int y);
     // With XYF_E2E_REPORT set, end-to-end tests read the window's parts in screen coordinates
     // from stdout.
     void QueueReport();
@@ -111,7 +107,7 @@ private:
     TabBarView tabBar_;
     HostPanel panel2_;
     StatusBarView statusBar_;
-    std::unique_ptr<Gtk::Menu> menu_;
+    ShellMenus menus_;
 
     bool maximised_ = false;
     bool minimised_ = false;

@@ -156,6 +156,34 @@ void ShellController::RunToolCommand(const ToolCommand& command) {
     }
 }
 
+void ShellController::Run(ShellCommand command) {
+    const int tab = flow_.RememberedIndex();
+    switch (command) {
+    case ShellCommand::kCloseTab: flow_.Close(tab); break;
+    case ShellCommand::kLockTab: flow_.ToggleLock(tab); break;
+    case ShellCommand::kTabAutoRefresh: flow_.ToggleAutoRefresh(tab); break;
+    case ShellCommand::kTabRefreshInterval: flow_.AskAndSetRefreshInterval(tab); break;
+    case ShellCommand::kDuplicateTab: shell_.Duplicate(tab); break;
+    case ShellCommand::kProtectTab: flow_.Protect(tab); break;
+    case ShellCommand::kRefreshAll: flow_.RefreshAll(); break;
+    case ShellCommand::kRefreshInterval: flow_.AskAndSetActiveRefreshInterval(); break;
+    case ShellCommand::kAutoRefresh: flow_.ToggleActiveAutoRefresh(); break;
+    case ShellCommand::kSaveAccount: SaveCurrentAccount(); break;
+    case ShellCommand::kNone: break;
+    }
+}
+
+bool ShellController::Checked(ShellCommand command) {
+    const int tab = flow_.RememberedIndex();
+    switch (command) {
+    case ShellCommand::kLockTab: return flow_.Locked(tab);
+    case ShellCommand::kTabAutoRefresh: return flow_.AutoRefreshChecked(tab);
+    case ShellCommand::kProtectTab: return flow_.Protected(tab);
+    case ShellCommand::kAutoRefresh: return flow_.ActiveAutoRefreshChecked();
+    default: return false;
+    }
+}
+
 void ShellController::ShowError(const std::string& text) { view_.ShowMessageBox(text, kCaptionHint, MessageButtons::Ok); }
 
 // ---- accounts ---------------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "shell/NoGameListsTree.h"
 #include "shell/ProtocolTabs.h"
 #include "shell/SaveAccountFlow.h"
+#include "shell/ShellCommand.h"
 #include "shell/ShellProtocol.h"
 #include "shell/ShellView.h"
 #include "shell/TabFlow.h"
@@ -58,6 +59,10 @@ public:
     void RunToolCommand(const ToolCommand& command);
     // "保存当前帐号".
     void SaveCurrentAccount();
+    // A menu item's command, and the state its check mark shows (asking the tab's host for
+    // its auto-refresh).
+    void Run(ShellCommand command);
+    bool Checked(ShellCommand command);
 
     // The close request: true when the window may close (a failure is shown and keeps it open).
     bool CloseRequested();

@@ -85,6 +85,8 @@ public:
 struct Host {
     WindowHandle window;
     std::vector<std::pair<std::uint64_t, std::int64_t>> commands;  // wParam, lParam
+    int duplicates = 0;
+    int autoRefresh = 0;  // the answer to REFRESH_QUERY
 };
 
 class ShellControllerTest : public ::testing::Test {
@@ -109,7 +111,11 @@ protected:
         raw->window = shell.bus->CreateWindow(
             [this, raw, name](const BusMessage& m) -> std::int64_t {
                 if (m.msg == WM_CLOSE) closed.push_back(name);
-                if (m.msg == WM_HOST_COMMAND) raw->commands.emplace_back(m.wParam, m.lParam);
+                if (m.msg == WM_HOST_DUPLICATE) ++raw->duplicates;
+                if (m.msg == WM_HOST_COMMAND) {
+                    raw->commands.emplace_back(m.wParam, m.lParam);
+                    if (m.lParam == HOST_CMD_REFRESH && m.wParam == REFRESH_QUERY) return raw->autoRefresh;
+                }
                 return 0;
             },
             controller.ContainerHandle());
@@ -219,6 +225,39 @@ TEST_F(ShellControllerTest, ToolbarCommands) {
     for (ToolAction a : {ToolAction::kAccountManager, ToolAction::kOptions, ToolAction::kOpenOverflow})
         controller.RunToolCommand({a});
     EXPECT_TRUE(view.log.empty());
+}
+
+TEST_F(ShellControllerTest, MenuCommandsActOnTheRememberedOrTheActiveTab) {
+    Host& a = Register("a");
+    Host& b = Register("b");
+    ASSERT_EQ(controller.Flow().MouseDown(0, MouseButton::kRight, false), TabBarAction::kOpenTabMenu);
+    EXPECT_FALSE(controller.Checked(ShellCommand::kLockTab));
+    controller.Run(ShellCommand::kLockTab);
+    EXPECT_TRUE(controller.Checked(ShellCommand::kLockTab));
+    EXPECT_FALSE(controller.Flow().Locked(1));
+    controller.Run(ShellCommand::kDuplicateTab);
+    EXPECT_EQ(a.duplicates, 1);
+    EXPECT_EQ(b.duplicates, 0);
+
+    // Auto-refresh: the tab menu asks the remembered tab, the toolbar's drop-down the active one.
+    b.autoRefresh = 1;
+    EXPECT_FALSE(controller.Checked(ShellCommand::kTabAutoRefresh));
+    EXPECT_TRUE(controller.Checked(ShellCommand::kAutoRefresh));
+    controller.Run(ShellCommand::kTabAutoRefresh);
+    controller.Run(ShellCommand::kAutoRefresh);
+    ASSERT_TRUE(RunUntil([&] { return a.commands.size() == 2 && b.commands.size() == 2; }));
+    EXPECT_EQ(a.commands.back(), (std::pair<std::uint64_t, std::int64_t>{REFRESH_TOGGLE, HOST_CMD_REFRESH}));
+    EXPECT_EQ(b.commands.back(), (std::pair<std::uint64_t, std::int64_t>{REFRESH_TOGGLE, HOST_CMD_REFRESH}));
+
+    // The active tab captures nothing: the save command says so.
+    TakeLog();
+    controller.Run(ShellCommand::kSaveAccount);
+    EXPECT_EQ(TakeLog(), (Log{std::string("message ") + kNoAccountText}));
+
+    // Closing the locked remembered tab asks first.
+    controller.Run(ShellCommand::kCloseTab);
+    EXPECT_EQ(TakeLog(), (Log{std::string("message ") + kCloseLockedText, "sync b"}));
+    EXPECT_EQ(closed, (Log{"a"}));
 }
 
 TEST_F(ShellControllerTest, FullScreenTogglesTheBarsAndTheLeaveButton) {
