@@ -12,7 +12,9 @@ HostPanel::HostPanel() {
     stack_.add(blank_);
 }
 
-HostPanel::~HostPanel() {
+HostPanel::~HostPanel() { RemoveAll(); }
+
+void HostPanel::RemoveAll() {
     for (auto& [key, socket] : sockets_) stack_.remove(*socket);
     sockets_.clear();
 }

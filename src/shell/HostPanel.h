@@ -26,6 +26,8 @@ public:
     void Sync(const std::vector<ShellTab>& tabs);
     void Show(TabKey host);
     void Hide(TabKey host);
+    // Takes every socket out (the window's end).
+    void RemoveAll();
     // Whether Panel2 shows that host's socket.
     bool Shows(TabKey host) const;
 

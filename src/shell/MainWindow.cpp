@@ -17,40 +17,9 @@
 #include <gdk/gdkkeysyms.h>
 #include <gdkmm/monitor.h>
 #include <glibmm/main.h>
-#include <gtkmm/checkmenuitem.h>
-#include <gtkmm/menuitem.h>
 #include <pangomm/layout.h>
 
-#include <cstdlib>
-#include <cstdio>
-
 namespace xyf {
-
-namespace {
-
-// The items of an open menu and of its open submenus, in screen coordinates: caption, check
-// state (-1 for a plain item) and rectangle.
-std::string MenuReport(Gtk::Menu& menu) {
-    std::string text;
-    if (!menu.get_mapped()) return text;
-    for (Gtk::Widget* w : menu.get_children()) {
-        auto* item = dynamic_cast<Gtk::MenuItem*>(w);
-        Gtk::Widget* top = item ? item->get_toplevel() : nullptr;
-        if (!top || !top->get_window()) continue;
-        int ox = 0, oy = 0, tx = 0, ty = 0;
-        top->get_window()->get_origin(ox, oy);
-        item->translate_coordinates(*top, 0, 0, tx, ty);
-        auto* check = dynamic_cast<Gtk::CheckMenuItem*>(item);
-        text += "menu " + item->get_label() + " " + std::to_string(check ? int(check->get_active()) : -1) + " " +
-                std::to_string(ox + tx) + " " + std::to_string(oy + ty) + " " +
-                std::to_string(item->get_allocated_width()) + " " + std::to_string(item->get_allocated_height()) +
-                "\n";
-        if (Gtk::Menu* sub = item->get_submenu()) text += MenuReport(*sub);
-    }
-    return text;
-}
-
-}  // namespace
 
 // ---- creation ---------------------------------------------------------------------------------
 
@@ -61,7 +30,8 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
       controller_(bus, settings, *this, ProgramFolder()),
       tabBar_(controller_),
       statusBar_(controller_, [this] { return ShowState(); }),
-      menus_(*this, controller_) {
+      menus_(*this, controller_),
+      report_(*this, toolBar_, tabBar_, panel2_, statusBar_, menus_, controller_) {
     set_title("星游坊");
     SetMessageBoxOwner(this);
 
@@ -77,6 +47,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
 }
 
 MainWindow::~MainWindow() {
+    panel2_.RemoveAll();
     SetMessageBoxOwner(nullptr);
     SetBrowserProcess({});
 }
@@ -116,7 +87,7 @@ void MainWindow::BuildWidgets() {
     };
     tabBar_.onTabMenu = [this] { menus_.ShowTabMenu(); };
     toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = [this] {
-        QueueReport();
+        report_.Queue();
     };
 
     LayoutBars();
@@ -157,10 +128,7 @@ bool MainWindow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     bool r = SkinnedWindow::on_draw(cr);
     if (!painted_) {
         painted_ = true;
-        if (std::getenv("XYF_E2E_REPORT")) {
-            std::fputs("painted\n", stdout);
-            std::fflush(stdout);
-        }
+        report_.FirstPaint();
         // The home tab once the window is on screen: Panel2 is realized for its socket, and
         // starting the browser does not hold up the first frame.
         Glib::signal_idle().connect_once([this] {
@@ -221,92 +189,6 @@ std::optional<std::string> MainWindow::AskPassword() {
 std::optional<std::string> MainWindow::AskRefreshInterval(const std::string& proposed) {
     RefreshIntervalDialog dialog(proposed);
     return dialog.Run(this);
-}
-
-// ---- report -----------------------------------------------------------------------------------
-
-void MainWindow::QueueReport() {
-    static const bool wanted = std::getenv("XYF_E2E_REPORT") != nullptr;
-    if (!wanted || reportQueued_) return;
-    reportQueued_ = true;
-    Glib::signal_idle().connect_once([this] {
-        reportQueued_ = false;
-        Report();
-    });
-}
-
-void MainWindow::Report() {
-    if (!get_window() || !get_mapped()) return;
-    int ox = 0, oy = 0;
-    get_window()->get_origin(ox, oy);
-    std::string text = "window " + std::to_string(ox) + " " + std::to_string(oy) + " " +
-                       std::to_string(get_allocated_width()) + " " + std::to_string(get_allocated_height()) + "\n";
-    auto rect = [&](Gtk::Widget& w, int x, int y, int width, int height, int baseX, int baseY) {
-        int tx = 0, ty = 0;
-        w.translate_coordinates(*w.get_toplevel(), x, y, tx, ty);
-        return std::to_string(baseX + tx) + " " + std::to_string(baseY + ty) + " " + std::to_string(width) + " " +
-               std::to_string(height);
-    };
-    const ToolButtonTable& tools_ = toolBar_.Buttons();
-    OwnerDrawnBar& mainBar = toolBar_.MainBar();
-    Gtk::Window& overflowWindow_ = toolBar_.OverflowWindow();
-    Banner* banner = toolBar_.TheBanner();
-    if (mainBar.get_mapped())
-        for (int i = 0; i < kToolButtonCount; ++i)
-            if (tools_[i].OnMainBar && tools_[i].Kind > 0)
-                text += "button main " + std::to_string(i) + " " +
-                        rect(mainBar, tools_[i].Left, tools_[i].Top, tools_[i].Width, tools_[i].Height, ox, oy) + "\n";
-    if (banner && banner->Widget().get_mapped())
-        text += "banner " + rect(banner->Widget(), 0, 0, Banner::kWidth, Banner::kHeight, ox, oy) + "\n";
-    if (overflowWindow_.get_mapped() && overflowWindow_.get_window()) {
-        int px = 0, py = 0;
-        overflowWindow_.get_window()->get_origin(px, py);
-        for (int i = 0; i < kToolButtonCount - 1; ++i)
-            if (!tools_[i].OnMainBar && tools_[i].Kind > 0)
-                text += "button overflow " + std::to_string(i) + " " +
-                        rect(toolBar_.OverflowBar(), tools_[i].Left, tools_[i].Top, tools_[i].Width, tools_[i].Height, px, py) +
-                        "\n";
-    }
-    Gtk::Widget& panel = panel2_.Widget();
-    if (panel.get_mapped())
-        text += "panel " + rect(panel, 0, 0, panel.get_allocated_width(), panel.get_allocated_height(), ox, oy) + "\n";
-    // The tab whose host window Panel2 shows; -1 for none.
-    int shown = -1;
-    for (int i = 0; i < static_cast<int>(controller_.Protocol().Tabs().size()); ++i) {
-        if (panel2_.Shows(TabKeyOf(controller_.Protocol().Tabs()[i].host))) shown = i;
-    }
-    text += "shown " + std::to_string(shown) + "\n";
-    OwnerDrawnBar& statusBar = statusBar_.Bar();
-    if (statusBar.get_mapped()) {
-        // As last drawn.
-        const int W = statusBar.get_allocated_width(), H = statusBar.get_allocated_height();
-        const StatusBarPaint& p = statusBar_.LastPaint();
-        text += "statusbar progress " + std::to_string(statusBar_.LastProgress()) + " " +
-                rect(statusBar, 0, 0, W, H, ox, oy) + "\n";
-        if (p.track) {
-            const PixelRect &l = p.track->leftCap.dest, &r = p.track->rightCap.dest, &f = p.track->fill.dest;
-            text += "track " + rect(statusBar, l.left, l.top, r.right - l.left, l.Height(), ox, oy) + "\n";
-            text += "fill " + rect(statusBar, f.left, f.top, f.Width(), f.Height(), ox, oy) + "\n";
-        }
-        text += "statustext " + controller_.StatusText() + "\n";
-    }
-    if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
-    const TabBarPaint& tabPaint = tabBar_.LastPaint();
-    for (const TabPaint& t : tabPaint.tabs)
-        text += "tab " + std::to_string(t.index) + " " +
-                rect(tabBar_.Bar(), t.bounds.left, t.bounds.top, t.bounds.Width(), t.bounds.Height(), ox, oy) + "\n";
-    for (int b = 0; b < 4; ++b) {
-        const TabBarButton& button = controller_.Flow().Bar().buttons[b];
-        if (button.visible && tabPaint.drawButtons)
-            text += "tabbutton " + std::to_string(b) + " " +
-                    rect(tabBar_.Bar(), button.left, button.top, button.width, button.height, ox, oy) + "\n";
-    }
-    text += "tabs " + std::to_string(controller_.Protocol().Tabs().size()) + " active " + std::to_string(controller_.Protocol().ActiveIndex()) + " fullscreen " +
-            std::to_string(IsFullScreen() ? 1 : 0) + "\n";
-    if (text == lastReport_) return;
-    lastReport_ = text;
-    std::fputs((text + "end\n").c_str(), stdout);
-    std::fflush(stdout);
 }
 
 // ---- close and end ----------------------------------------------------------------------------

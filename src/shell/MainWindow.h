@@ -8,6 +8,7 @@
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
 #include "shell/ToolBarView.h"
+#include "shell/WindowReport.h"
 #include "skin/SkinnedWindow.h"
 
 #include <gtkmm/box.h>
@@ -93,10 +94,6 @@ private:
     void ShowBanner(WebKitWebView* neighbour);
     WindowShowState ShowState() const;
 
-    // With XYF_E2E_REPORT set, end-to-end tests read the window's parts in screen coordinates
-    // from stdout.
-    void QueueReport();
-    void Report();
 
     Bus& bus_;
     Settings& settings_;
@@ -108,13 +105,12 @@ private:
     HostPanel panel2_;
     StatusBarView statusBar_;
     ShellMenus menus_;
+    WindowReport report_;
 
     bool maximised_ = false;
     bool minimised_ = false;
     bool shown_ = false;
     bool painted_ = false;
-    bool reportQueued_ = false;
-    std::string lastReport_;
 };
 
 }  // namespace xyf
