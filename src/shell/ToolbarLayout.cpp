@@ -5,27 +5,32 @@
 namespace xyf {
 
 ToolButtonTable InitialToolButtons() {
-    auto row = [](const char* caption, bool enabled, int image, int kind, bool showCaption) {
+    auto row = [](const char* caption, bool enabled, int image, int kind, bool showCaption, ToolCommand command = {},
+                  ToolMenu menu = ToolMenu::kNone) {
         ToolButton b;
         b.Caption = caption;
         b.Enabled = enabled;
         b.ImageIndex = image;
         b.Kind = kind;
         b.ShowCaption = showCaption;
+        b.Command = command;
+        b.Menu = menu;
         return b;
     };
+    using A = ToolAction;
+    using H = HostCommand;
     return {{
-        row("主页", true, 0, kToolButton, true),
-        row("后退", false, 1, kToolButton, false),
-        row("前进", false, 2, kToolButton, false),
+        row("主页", true, 0, kToolButton, true, {A::kHome}),
+        row("后退", false, 1, kToolButton, false, {A::kHostCommand, H::kBack}),
+        row("前进", false, 2, kToolButton, false, {A::kHostCommand, H::kForward}),
         row("", true, 8, kToolSeparator, false),
-        row("停止", true, 3, kToolButton, false),
-        row("刷新", true, 4, kToolSplitButton, false),
+        row("停止", true, 3, kToolButton, false, {A::kHostCommand, H::kStop}),
+        row("刷新", true, 4, kToolSplitButton, false, {A::kHostCommand, H::kRefreshNow}, ToolMenu::kRefresh),
         row("", true, 8, kToolSeparator, false),
-        row("帐号", true, 5, kToolSplitButton, true),
-        row("游戏大厅设置", true, 6, kToolButton, false),
-        row("全屏", true, 7, kToolButton, false),
-        row("", true, 10, kToolButton, false),
+        row("帐号", true, 5, kToolSplitButton, true, {A::kAccountManager}, ToolMenu::kAccounts),
+        row("游戏大厅设置", true, 6, kToolButton, false, {A::kOptions}),
+        row("全屏", true, 7, kToolButton, false, {A::kFullScreen}),
+        row("", true, 10, kToolButton, false, {A::kOpenOverflow}),
     }};
 }
 
@@ -141,35 +146,24 @@ ToolBarHit ToolBarHitTest(ToolButtonTable& buttons, ToolBarId bar, int x, int y)
 }
 
 ToolCommand ToolButtonCommand(int row) {
-    switch (row) {
-    case kToolHome: return {ToolAction::kHome};
-    case kToolBack: return {ToolAction::kHostCommand, HostCommand::kBack};
-    case kToolForward: return {ToolAction::kHostCommand, HostCommand::kForward};
-    case kToolStop: return {ToolAction::kHostCommand, HostCommand::kStop};
-    case kToolRefresh: return {ToolAction::kHostCommand, HostCommand::kRefreshNow};
-    case kToolAccounts: return {ToolAction::kAccountManager};
-    case kToolOptions: return {ToolAction::kOptions};
-    case kToolFullScreen: return {ToolAction::kFullScreen};
-    case kToolOverflow: return {ToolAction::kOpenOverflow};
-    default: return {};
-    }
+    static const ToolButtonTable initial = InitialToolButtons();
+    if (row < 0 || row >= kToolButtonCount) return {};
+    return initial[row].Command;
 }
 
 ToolCommand ToolButtonRelease(const ToolButtonTable& buttons, int downIndex) {
     if (downIndex < 0 || downIndex >= kToolButtonCount) return {};
     const ToolButton& b = buttons[downIndex];
     if (b.Kind == kToolSplitButton && b.DropDownHit) return {};
-    return ToolButtonCommand(downIndex);
+    return b.Command;
 }
 
 ToolDropDown ToolButtonDropDown(const ToolButtonTable& buttons, int downIndex) {
     if (downIndex < 0 || downIndex >= kToolButtonCount) return {};
     const ToolButton& b = buttons[downIndex];
-    if (!b.DropDownHit) return {};
+    if (!b.DropDownHit || b.Menu == ToolMenu::kNone) return {};
     ToolDropDown d;
-    if (downIndex == kToolRefresh) d.menu = ToolMenu::kRefresh;
-    else if (downIndex == kToolAccounts) d.menu = ToolMenu::kAccounts;
-    else return {};
+    d.menu = b.Menu;
     d.x = b.Left;
     d.y = b.Top + b.Height + 1;
     return d;

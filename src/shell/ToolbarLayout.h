@@ -35,6 +35,21 @@ enum ToolRow {
 };
 inline constexpr int kToolButtonCount = 11;
 
+// What releasing a row does.
+enum class ToolAction { kNone, kHome, kHostCommand, kAccountManager, kOptions, kFullScreen, kOpenOverflow };
+
+// Commands the toolbar posts to the active tab's host; the window maps them to the protocol's
+// HOST_CMD_ codes (refresh: the REFRESH_NOW sub-command).
+enum class HostCommand { kNone, kBack, kForward, kStop, kRefreshNow };
+
+struct ToolCommand {
+    ToolAction action = ToolAction::kNone;
+    HostCommand command = HostCommand::kNone;  // for kHostCommand
+};
+
+// The drop-down menu of a split button.
+enum class ToolMenu { kNone, kRefresh, kAccounts };
+
 struct ToolButton {
     std::string Caption;
     bool Enabled = true;
@@ -47,11 +62,14 @@ struct ToolButton {
     std::int32_t Height = 0;
     bool ShowCaption = false;
     bool OnMainBar = true;
+    ToolCommand Command;                  // on release
+    ToolMenu Menu = ToolMenu::kNone;      // on a press of a split button's arrow
 };
 
 using ToolButtonTable = std::array<ToolButton, kToolButtonCount>;
 
-// The table as the program starts with it.
+// The table as the program starts with it: every button's caption, icon, kind, command and
+// menu.
 ToolButtonTable InitialToolButtons();
 
 // Measures a caption in the main window's font; the window supplies it.
@@ -102,25 +120,12 @@ struct ToolBarHit {
 // The row under (x, y) on that bar; sets DropDownHit of an enabled split button.
 ToolBarHit ToolBarHitTest(ToolButtonTable& buttons, ToolBarId bar, int x, int y);
 
-// What releasing a row does.
-enum class ToolAction { kNone, kHome, kHostCommand, kAccountManager, kOptions, kFullScreen, kOpenOverflow };
-
-// Commands the toolbar posts to the active tab's host; the window maps them to the protocol's
-// HOST_CMD_ codes (refresh: the REFRESH_NOW sub-command).
-enum class HostCommand { kNone, kBack, kForward, kStop, kRefreshNow };
-
-struct ToolCommand {
-    ToolAction action = ToolAction::kNone;
-    HostCommand command = HostCommand::kNone;  // for kHostCommand
-};
-
 ToolCommand ToolButtonCommand(int row);
 // The release of the bar's pressed row: nothing when the press was on a split button's arrow
 // part, whose menu has already done the work.
 ToolCommand ToolButtonRelease(const ToolButtonTable& buttons, int downIndex);
 
-// The drop-down menu a press opens, and where (bar coordinates): under the row's left edge.
-enum class ToolMenu { kNone, kRefresh, kAccounts };
+// Where the drop-down menu a press opens goes (bar coordinates): under the row's left edge.
 struct ToolDropDown {
     ToolMenu menu = ToolMenu::kNone;
     int x = 0;

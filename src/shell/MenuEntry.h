@@ -1,0 +1,21 @@
+#pragma once
+#include "shell/ShellCommand.h"
+
+#include <vector>
+
+namespace xyf {
+
+class ShellController;
+
+// One row of a menu table: its caption, the command it gives, whether it shows the command's
+// state as a check mark, when it is enabled, and the rows of its submenu.
+struct MenuEntry {
+    const char* caption = "";
+    ShellCommand command = ShellCommand::kNone;
+    bool check = false;
+    // Null: always enabled.
+    bool (*enabled)(const ShellController& controller) = nullptr;
+    std::vector<MenuEntry> submenu;
+};
+
+}  // namespace xyf

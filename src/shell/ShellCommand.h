@@ -1,0 +1,21 @@
+#pragma once
+
+namespace xyf {
+
+// The commands the shell's menus give; the controller runs them. Tab commands act on the tab
+// the tab bar remembered, refresh commands on the active tab.
+enum class ShellCommand {
+    kNone,                // an item that only opens its submenu
+    kCloseTab,            // "关闭标签"
+    kLockTab,             // "锁定标签"
+    kTabAutoRefresh,      // "自动刷新" > "启用"
+    kTabRefreshInterval,  // "自动刷新" > "设置刷新频率"
+    kDuplicateTab,        // "复制并新开"
+    kProtectTab,          // "保护标签"
+    kRefreshAll,          // "全部刷新"
+    kRefreshInterval,     // "设置刷新频率"
+    kAutoRefresh,         // "启用自动刷新"
+    kSaveAccount,         // "保存当前帐号"
+};
+
+}  // namespace xyf

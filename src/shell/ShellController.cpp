@@ -1,0 +1,233 @@
+#include "shell/ShellController.h"
+
+#include "platform/Error.h"
+#include "platform/XmlDocument.h"
+#include "profiles/AccountTransfer.h"
+#include "protocol/Messages.h"
+#include "shell/RegistrationLookup.h"
+
+#include <cstdio>
+
+namespace xyf {
+
+ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder)
+    : ProtocolTabWindow(shell_),
+      bus_(bus),
+      settings_(settings),
+      view_(view),
+      programFolder_(programFolder),
+      mainHandle_(bus.CreateWindow({})),
+      panelHandle_(bus.CreateWindow({}, mainHandle_)),
+      panel2Handle_(bus.CreateWindow({}, panelHandle_)),
+      statusHandle_(bus.CreateWindow(
+          [this](const BusMessage& m) -> std::int64_t {
+              if (m.msg == WM_SETTEXT) {
+                  statusText_ = m.payload;
+                  view_.RepaintStatusBar();
+                  return 1;
+              }
+              return 0;
+          },
+          mainHandle_)),
+      shell_(bus, mainHandle_, statusHandle_,
+             [this](const std::string& location, const std::string& user) { return Lookup(location, user); }),
+      flow_(*this),
+      profile_(programFolder),
+      catalogue_(programFolder),
+      tree_(view),
+      lists_(profile_, tree_),
+      accounts_(profile_, lists_) {
+    bus_.SetShellWindow(mainHandle_);
+
+    // Until the login dialog exists, the shell works on the default profile.
+    profile_.SetPath(profile_.DefaultProfilePath());
+    try {
+        profile_.LoadProfile();
+        catalogue_.LoadCatalogue();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+
+    shell_.onTabsChanged = [this] { TabsChanged(); };
+    shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };
+    shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { CapturedAccount(a); };
+    shell_.onRaise = [this] { view_.Raise(); };
+}
+
+ShellController::~ShellController() {
+    bus_.SetHandler(mainHandle_, {});
+    bus_.SetHandler(statusHandle_, {});
+}
+
+RegistrationLookup ShellController::Lookup(const std::string& location, const std::string& user) {
+    return LookUpRegistration(profile_, catalogue_, location, user);
+}
+
+int ShellController::ActiveProgress() const {
+    const int active = shell_.ActiveIndex();
+    return active >= 0 && active < static_cast<int>(shell_.Tabs().size()) ? shell_.Tabs()[active].progress : 0;
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+void ShellController::TabsChanged() {
+    const auto& tabs = shell_.Tabs();
+    const bool registered = tabs.size() > knownTabs_ && !placedHosts_.count(TabKeyOf(tabs.back().host));
+    view_.SyncHosts(tabs);
+    placedHosts_.clear();
+    for (const ShellTab& t : tabs) placedHosts_.insert(TabKeyOf(t.host));
+    knownTabs_ = tabs.size();
+    if (registered) {
+        flow_.TabRegistered(lastActive_);
+    } else {
+        UpdateTabBarButtons(flow_.Bar(), TabCount(), shell_.ActiveIndex());
+        view_.RepaintTabBar();
+    }
+    lastActive_ = shell_.ActiveIndex();
+}
+
+void ShellController::SetActiveIndex(int index) {
+    ProtocolTabWindow::SetActiveIndex(index);
+    lastActive_ = shell_.ActiveIndex();
+}
+
+void ShellController::ShowTabState(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    const ShellTab& t = shell_.Tabs()[index];
+    view_.ShowNavigation(t.canGoBack, t.canGoForward);
+}
+
+void ShellController::HideHost(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    view_.HideHost(HostOf(index));
+}
+
+void ShellController::PlaceHost(int index, bool show) {
+    if (index < 0 || index >= TabCount()) return;
+    if (show)
+        view_.ShowHost(HostOf(index));
+    else
+        view_.HideHost(HostOf(index));
+}
+
+void ShellController::OpenHomeTab() { view_.OpenTab(settings_.HomeSite() + "?cid=1"); }
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void ShellController::ToggleFullScreen() {
+    fullScreen_.Toggle(view_);
+    ShowFullScreenButton();
+}
+
+bool ShellController::HandleKey(ShellKey key) {
+    if (!fullScreen_.HandleKey(key, view_)) return false;
+    ShowFullScreenButton();
+    return true;
+}
+
+void ShellController::ShowFullScreenButton() {
+    SetFullScreenButtonVisible(flow_.Bar(), fullScreen_.On());
+    view_.RepaintTabBar();
+}
+
+void ShellController::RunToolCommand(const ToolCommand& command) {
+    switch (command.action) {
+    case ToolAction::kHome:
+        view_.OpenTab(settings_.HomeSite());
+        break;
+    case ToolAction::kHostCommand:
+        PostToActiveTab(shell_, command.command);
+        break;
+    case ToolAction::kFullScreen:
+        ToggleFullScreen();
+        break;
+    case ToolAction::kOpenOverflow:    // the toolbar's own
+    case ToolAction::kAccountManager:  // the account manager and the options dialog come with
+    case ToolAction::kOptions:         // their own windows
+    case ToolAction::kNone:
+        break;
+    }
+}
+
+void ShellController::Run(ShellCommand command) {
+    const int tab = flow_.RememberedIndex();
+    switch (command) {
+    case ShellCommand::kCloseTab: flow_.Close(tab); break;
+    case ShellCommand::kLockTab: flow_.ToggleLock(tab); break;
+    case ShellCommand::kTabAutoRefresh: flow_.ToggleAutoRefresh(tab); break;
+    case ShellCommand::kTabRefreshInterval: flow_.AskAndSetRefreshInterval(tab); break;
+    case ShellCommand::kDuplicateTab: shell_.Duplicate(tab); break;
+    case ShellCommand::kProtectTab: flow_.Protect(tab); break;
+    case ShellCommand::kRefreshAll: flow_.RefreshAll(); break;
+    case ShellCommand::kRefreshInterval: flow_.AskAndSetActiveRefreshInterval(); break;
+    case ShellCommand::kAutoRefresh: flow_.ToggleActiveAutoRefresh(); break;
+    case ShellCommand::kSaveAccount: SaveCurrentAccount(); break;
+    case ShellCommand::kNone: break;
+    }
+}
+
+bool ShellController::Checked(ShellCommand command) {
+    const int tab = flow_.RememberedIndex();
+    switch (command) {
+    case ShellCommand::kLockTab: return flow_.Locked(tab);
+    case ShellCommand::kTabAutoRefresh: return flow_.AutoRefreshChecked(tab);
+    case ShellCommand::kProtectTab: return flow_.Protected(tab);
+    case ShellCommand::kAutoRefresh: return flow_.ActiveAutoRefreshChecked();
+    default: return false;
+    }
+}
+
+void ShellController::ShowError(const std::string& text) { view_.ShowMessageBox(text, kCaptionHint, MessageButtons::Ok); }
+
+// ---- accounts ---------------------------------------------------------------------------------
+
+void ShellController::CapturedAccount(const xyf::CapturedAccount& account) {
+    try {
+        HandleCapturedAccount(account, settings_, accounts_, view_);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+}
+
+void ShellController::SaveCurrentAccount() {
+    try {
+        xyf::SaveCurrentAccount(shell_.ActiveIndex() >= 0, [this] { return CaptureActiveTab(shell_); }, view_);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+}
+
+// ---- close and end ----------------------------------------------------------------------------
+
+bool ShellController::CloseRequested() {
+    try {
+        return RunCloseRequest(settings_, *this);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+    return false;
+}
+
+void ShellController::ClearAccounts() { RemoveUserDat(programFolder_); }
+
+void ShellController::ExportAccounts() {
+    AccountTransfer(profile_, lists_, view_).ExportAccounts(view_.ChooseAccountFileToSave());
+}
+
+bool ShellController::End() {
+    if (ended_) return false;
+    ended_ = true;
+    try {
+        RunDestroy(settings_, *this);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return true;
+}
+
+void ShellController::CloseAllTabs() {
+    shell_.CloseAllTabs(kCloseTabDeadline);
+    knownTabs_ = 0;
+}
+
+}  // namespace xyf

@@ -1,0 +1,133 @@
+#pragma once
+#include "catalogue/Catalogue.h"
+#include "platform/Bus.h"
+#include "profiles/GameLists.h"
+#include "profiles/ProfileStore.h"
+#include "settings/Settings.h"
+#include "shell/CloseFlow.h"
+#include "shell/FullScreenState.h"
+#include "shell/NoGameListsTree.h"
+#include "shell/ProtocolTabs.h"
+#include "shell/SaveAccountFlow.h"
+#include "shell/ShellCommand.h"
+#include "shell/ShellProtocol.h"
+#include "shell/ShellView.h"
+#include "shell/TabFlow.h"
+#include "shell/ToolbarLayout.h"
+
+#include <chrono>
+#include <cstddef>
+#include <set>
+#include <string>
+
+namespace xyf {
+
+// A host that does not answer WM_CLOSE at the end does not hold the shell up longer than this.
+inline constexpr std::chrono::milliseconds kCloseTabDeadline{1000};
+
+// The main window's logic without its widgets: the shell's windows on the bus and its side of
+// the host protocol, the tab flow over the protocol's tab list, full screen, the close request
+// and the destruction steps, the registration lookup, and the profile and catalogue they read.
+// It drives the window through ShellView.
+class ShellController : private ProtocolTabWindow, private CloseRequestWindow, private DestroySteps {
+public:
+    // Works on the default profile and the catalogue of `programFolder`.
+    ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder);
+    ~ShellController() override;
+    ShellController(const ShellController&) = delete;
+    ShellController& operator=(const ShellController&) = delete;
+
+    // The window tab hosts are started with (their container).
+    WindowHandle ContainerHandle() const { return panel2Handle_; }
+    ShellProtocol& Protocol() { return shell_; }
+    const ShellProtocol& Protocol() const { return shell_; }
+    TabFlow& Flow() { return flow_; }
+    const TabFlow& Flow() const { return flow_; }
+    ProfileStore& Profile() { return profile_; }
+
+    // The text hosts set on the status bar's window.
+    const std::string& StatusText() const { return statusText_; }
+    // The active tab's progress; 0 without an active tab.
+    int ActiveProgress() const;
+
+    void ToggleFullScreen();
+    bool IsFullScreen() const { return fullScreen_.On(); }
+    // F11 and Esc; true when the key was used.
+    bool HandleKey(ShellKey key);
+
+    // A released toolbar button (not the overflow button, which the toolbar handles itself).
+    void RunToolCommand(const ToolCommand& command);
+    // "保存当前帐号".
+    void SaveCurrentAccount();
+    // A menu item's command, and the state its check mark shows (asking the tab's host for
+    // its auto-refresh).
+    void Run(ShellCommand command);
+    bool Checked(ShellCommand command);
+
+    // The close request: true when the window may close (a failure is shown and keeps it open).
+    bool CloseRequested();
+    // The destruction steps, once; false when the shell had already ended.
+    bool End();
+
+private:
+    RegistrationLookup Lookup(const std::string& location, const std::string& user);
+    void TabsChanged();
+    void CapturedAccount(const xyf::CapturedAccount& account);
+    void ShowError(const std::string& text);
+    // The tab bar's leave-full-screen button follows the mode.
+    void ShowFullScreenButton();
+
+    // TabWindow (the list, the active index and the refresh commands come from the protocol)
+    void SetActiveIndex(int index) override;
+    std::optional<std::string> AskPassword() override { return view_.AskPassword(); }
+    std::optional<std::string> AskRefreshInterval(const std::string& proposed) override {
+        return view_.AskRefreshInterval(proposed);
+    }
+    void ShowTabState(int index) override;
+    // GTK draws once after the flow's changes, so nothing needs holding.
+    void FreezeDrawing(bool) override {}
+    void HideHost(int index) override;
+    void PlaceHost(int index, bool show) override;
+    void OpenHomeTab() override;
+    void RepaintTabBar() override { view_.RepaintTabBar(); }
+    int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override {
+        return view_.ShowMessageBox(text, caption, buttons);
+    }
+
+    // CloseRequestWindow
+    void HideToTray() override { view_.HideToTray(); }
+    ClosePromptAnswer ShowClosePrompt(long checkedAction) override { return view_.ShowClosePrompt(checkedAction); }
+    void ClearAccounts() override;
+    void ExportAccounts() override;
+
+    // DestroySteps
+    void RemoveTrayIcon() override {}
+    void CloseAllTabs() override;
+    WindowPlacement CurrentPlacement() const override { return view_.CurrentPlacement(); }
+    bool IsMinimized() const override { return view_.IsMinimized(); }
+    void StartPendingInstaller() override {}
+
+    Bus& bus_;
+    Settings& settings_;
+    ShellView& view_;
+    std::string programFolder_;
+    WindowHandle mainHandle_, panelHandle_, panel2Handle_, statusHandle_;
+    std::string statusText_;
+    ShellProtocol shell_;
+    TabFlow flow_;
+    FullScreenState fullScreen_;
+
+    ProfileStore profile_;
+    Catalogue catalogue_;
+    NoGameListsTree tree_;
+    GameLists lists_;
+    ProfileAccountStore accounts_;
+
+    // Host windows the view holds a socket for, as of the last change of the tab list.
+    std::set<TabKey> placedHosts_;
+    std::size_t knownTabs_ = 0;
+    int lastActive_ = -1;
+    bool ended_ = false;
+};
+
+}  // namespace xyf

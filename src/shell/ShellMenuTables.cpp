@@ -1,0 +1,60 @@
+#include "shell/ShellMenuTables.h"
+
+namespace xyf {
+
+namespace {
+
+MenuEntry Item(const char* caption, ShellCommand command) {
+    MenuEntry e;
+    e.caption = caption;
+    e.command = command;
+    return e;
+}
+
+// An item with a check mark showing its command's state.
+MenuEntry Check(const char* caption, ShellCommand command) {
+    MenuEntry e = Item(caption, command);
+    e.check = true;
+    return e;
+}
+
+MenuEntry Submenu(const char* caption, std::vector<MenuEntry> entries) {
+    MenuEntry e = Item(caption, ShellCommand::kNone);
+    e.submenu = std::move(entries);
+    return e;
+}
+
+}  // namespace
+
+const std::vector<MenuEntry>& TabMenuEntries() {
+    static const std::vector<MenuEntry> entries{
+        Item("关闭标签", ShellCommand::kCloseTab),
+        Check("锁定标签", ShellCommand::kLockTab),
+        Submenu("自动刷新",
+                {
+                    Check("启用", ShellCommand::kTabAutoRefresh),
+                    Item("设置刷新频率", ShellCommand::kTabRefreshInterval),
+                }),
+        Item("复制并新开", ShellCommand::kDuplicateTab),
+        Check("保护标签", ShellCommand::kProtectTab),
+    };
+    return entries;
+}
+
+const std::vector<MenuEntry>& RefreshMenuEntries() {
+    static const std::vector<MenuEntry> entries{
+        Item("全部刷新", ShellCommand::kRefreshAll),
+        Item("设置刷新频率", ShellCommand::kRefreshInterval),
+        Check("启用自动刷新", ShellCommand::kAutoRefresh),
+    };
+    return entries;
+}
+
+const std::vector<MenuEntry>& AccountMenuEntries() {
+    static const std::vector<MenuEntry> entries{
+        Item("保存当前帐号", ShellCommand::kSaveAccount),
+    };
+    return entries;
+}
+
+}  // namespace xyf

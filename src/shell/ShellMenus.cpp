@@ -1,0 +1,66 @@
+#include "shell/ShellMenus.h"
+
+#include "shell/ShellMenuTables.h"
+
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/menuitem.h>
+
+namespace xyf {
+
+Gtk::Menu& ShellMenus::Build(const std::vector<MenuEntry>& entries) {
+    menu_ = std::make_unique<Gtk::Menu>();
+    Fill(*menu_, entries);
+    return *menu_;
+}
+
+void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries) {
+    for (const MenuEntry& e : entries) {
+        Gtk::MenuItem* item = nullptr;
+        if (e.check) {
+            auto* check = Gtk::manage(new Gtk::CheckMenuItem(e.caption));
+            check->set_active(controller_.Checked(e.command));  // before the handler: setting it activates the item
+            item = check;
+        } else {
+            item = Gtk::manage(new Gtk::MenuItem(e.caption));
+        }
+        if (e.enabled) item->set_sensitive(e.enabled(controller_));
+        if (!e.submenu.empty()) {
+            auto* sub = Gtk::manage(new Gtk::Menu());
+            Fill(*sub, e.submenu);
+            item->set_submenu(*sub);
+        }
+        if (e.command != ShellCommand::kNone)
+            item->signal_activate().connect([this, command = e.command] { controller_.Run(command); });
+        menu.append(*item);
+    }
+    // End-to-end reports follow a menu as it opens and closes.
+    menu.signal_map().connect([this] {
+        if (onShownOrHidden) onShownOrHidden();
+    });
+    menu.signal_unmap().connect([this] {
+        if (onShownOrHidden) onShownOrHidden();
+    });
+}
+
+void ShellMenus::ShowTabMenu() {
+    Gtk::Menu& m = Build(TabMenuEntries());
+    m.show_all();
+    if (!m.get_attach_widget()) m.attach_to_widget(owner_);
+    m.popup_at_pointer(nullptr);
+}
+
+void ShellMenus::ShowToolMenu(ToolMenu menu, OwnerDrawnBar& bar, int x, int y) {
+    if (menu == ToolMenu::kNone) return;
+    Gtk::Menu& m = Build(menu == ToolMenu::kRefresh ? RefreshMenuEntries() : AccountMenuEntries());
+    m.show_all();
+    if (!m.get_attach_widget()) m.attach_to_widget(owner_);
+    // The bar has no window of its own: its point in its toplevel's window (the main window's,
+    // or the overflow bar's).
+    Gtk::Widget* top = bar.get_toplevel();
+    int tx = 0, ty = 0;
+    bar.translate_coordinates(*top, x, y, tx, ty);
+    m.popup_at_rect(top->get_window(), Gdk::Rectangle(tx, ty, 1, 1), Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST,
+                    nullptr);
+}
+
+}  // namespace xyf

@@ -1,0 +1,41 @@
+#pragma once
+#include "shell/MenuEntry.h"
+#include "shell/ShellController.h"
+#include "shell/ToolbarLayout.h"
+#include "skin/OwnerDrawnBar.h"
+
+#include <gtkmm/menu.h>
+#include <gtkmm/window.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace xyf {
+
+// The shell's menus, built from the menu tables when they open; their items run the
+// controller's commands.
+class ShellMenus {
+public:
+    ShellMenus(Gtk::Window& owner, ShellController& controller) : owner_(owner), controller_(controller) {}
+
+    // At the pointer, for the tab the tab bar remembered.
+    void ShowTabMenu();
+    // A toolbar drop-down at (x, y) of `bar`.
+    void ShowToolMenu(ToolMenu menu, OwnerDrawnBar& bar, int x, int y);
+
+    // The menu opened last, for the window report; null before the first.
+    Gtk::Menu* LastMenu() const { return menu_.get(); }
+    // A menu or submenu opened or closed.
+    std::function<void()> onShownOrHidden;
+
+private:
+    Gtk::Menu& Build(const std::vector<MenuEntry>& entries);
+    void Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries);
+
+    Gtk::Window& owner_;
+    ShellController& controller_;
+    std::unique_ptr<Gtk::Menu> menu_;
+};
+
+}  // namespace xyf

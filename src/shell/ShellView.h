@@ -1,0 +1,47 @@
+#pragma once
+#include "settings/Settings.h"
+#include "shell/CloseFlow.h"
+#include "shell/FullScreenState.h"
+#include "shell/SaveAccountFlow.h"
+#include "shell/ShellProtocol.h"
+#include "shell/TabFlow.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace xyf {
+
+// What the shell's controller asks of the main window: its widgets, its dialogs and its one
+// message box. The window implements it; tests implement it with fakes.
+class ShellView : public FullScreenWindow, public SaveAccountUi {
+public:
+    // Panel2 holds a socket for every tab in the list and none for a tab that is gone.
+    virtual void SyncHosts(const std::vector<ShellTab>& tabs) = 0;
+    // The tab's host window shown on top of Panel2, or hidden.
+    virtual void ShowHost(TabKey host) = 0;
+    virtual void HideHost(TabKey host) = 0;
+    // An in-process tab on `address`; its registration makes it the active tab.
+    virtual void OpenTab(const std::string& address) = 0;
+
+    // TabPasswordDialog; the typed text on OK, none on Cancel.
+    virtual std::optional<std::string> AskPassword() = 0;
+    // RefreshIntervalDialog pre-filled with `proposed`; the typed text on OK.
+    virtual std::optional<std::string> AskRefreshInterval(const std::string& proposed) = 0;
+
+    // The active tab's Back/Forward states onto the toolbar; the status bar shows it anew.
+    virtual void ShowNavigation(bool canGoBack, bool canGoForward) = 0;
+    virtual void RepaintTabBar() = 0;
+    virtual void RepaintStatusBar() = 0;
+    // Another start of the program asked for the shell.
+    virtual void Raise() = 0;
+
+    virtual void HideToTray() = 0;
+    virtual ClosePromptAnswer ShowClosePrompt(long checkedAction) = 0;
+    // The save dialog for an account file; none when it was cancelled.
+    virtual std::optional<std::string> ChooseAccountFileToSave() = 0;
+    virtual WindowPlacement CurrentPlacement() const = 0;
+    virtual bool IsMinimized() const = 0;
+};
+
+}  // namespace xyf

@@ -1,0 +1,143 @@
+#include "shell/WindowReport.h"
+
+#include "shell/ProtocolTabs.h"
+
+#include <glibmm/main.h>
+#include <gtkmm/checkmenuitem.h>
+#include <gtkmm/menuitem.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace xyf {
+
+namespace {
+
+// The items of an open menu and of its open submenus, in screen coordinates: caption, check
+// state (-1 for a plain item) and rectangle.
+std::string MenuReport(Gtk::Menu& menu) {
+    std::string text;
+    if (!menu.get_mapped()) return text;
+    for (Gtk::Widget* w : menu.get_children()) {
+        auto* item = dynamic_cast<Gtk::MenuItem*>(w);
+        Gtk::Widget* top = item ? item->get_toplevel() : nullptr;
+        if (!top || !top->get_window()) continue;
+        int ox = 0, oy = 0, tx = 0, ty = 0;
+        top->get_window()->get_origin(ox, oy);
+        item->translate_coordinates(*top, 0, 0, tx, ty);
+        auto* check = dynamic_cast<Gtk::CheckMenuItem*>(item);
+        text += "menu " + item->get_label() + " " + std::to_string(check ? int(check->get_active()) : -1) + " " +
+                std::to_string(ox + tx) + " " + std::to_string(oy + ty) + " " +
+                std::to_string(item->get_allocated_width()) + " " + std::to_string(item->get_allocated_height()) +
+                "\n";
+        if (Gtk::Menu* sub = item->get_submenu()) text += MenuReport(*sub);
+    }
+    return text;
+}
+
+}  // namespace
+
+WindowReport::WindowReport(Gtk::Window& window, ToolBarView& toolBar, TabBarView& tabBar, HostPanel& panel,
+                           StatusBarView& statusBar, const ShellMenus& menus, const ShellController& controller)
+    : wanted_(std::getenv("XYF_E2E_REPORT") != nullptr),
+      window_(window),
+      toolBar_(toolBar),
+      tabBar_(tabBar),
+      panel_(panel),
+      statusBar_(statusBar),
+      menus_(menus),
+      controller_(controller) {}
+
+WindowReport::~WindowReport() { queued_.disconnect(); }
+
+void WindowReport::FirstPaint() {
+    if (!wanted_) return;
+    std::fputs("painted\n", stdout);
+    std::fflush(stdout);
+}
+
+void WindowReport::Queue() {
+    if (!wanted_ || queued_.connected()) return;
+    queued_ = Glib::signal_idle().connect([this] {
+        Write();
+        return false;
+    });
+}
+
+void WindowReport::Write() {
+    if (!window_.get_window() || !window_.get_mapped()) return;
+    int ox = 0, oy = 0;
+    window_.get_window()->get_origin(ox, oy);
+    std::string text = "window " + std::to_string(ox) + " " + std::to_string(oy) + " " +
+                       std::to_string(window_.get_allocated_width()) + " " +
+                       std::to_string(window_.get_allocated_height()) + "\n";
+    auto rect = [&](Gtk::Widget& w, int x, int y, int width, int height, int baseX, int baseY) {
+        int tx = 0, ty = 0;
+        w.translate_coordinates(*w.get_toplevel(), x, y, tx, ty);
+        return std::to_string(baseX + tx) + " " + std::to_string(baseY + ty) + " " + std::to_string(width) + " " +
+               std::to_string(height);
+    };
+    const ToolButtonTable& tools = toolBar_.Buttons();
+    OwnerDrawnBar& mainBar = toolBar_.MainBar();
+    Gtk::Window& overflow = toolBar_.OverflowWindow();
+    Banner* banner = toolBar_.TheBanner();
+    if (mainBar.get_mapped())
+        for (int i = 0; i < kToolButtonCount; ++i)
+            if (tools[i].OnMainBar && tools[i].Kind > 0)
+                text += "button main " + std::to_string(i) + " " +
+                        rect(mainBar, tools[i].Left, tools[i].Top, tools[i].Width, tools[i].Height, ox, oy) + "\n";
+    if (banner && banner->Widget().get_mapped())
+        text += "banner " + rect(banner->Widget(), 0, 0, Banner::kWidth, Banner::kHeight, ox, oy) + "\n";
+    if (overflow.get_mapped() && overflow.get_window()) {
+        int px = 0, py = 0;
+        overflow.get_window()->get_origin(px, py);
+        for (int i = 0; i < kToolButtonCount - 1; ++i)
+            if (!tools[i].OnMainBar && tools[i].Kind > 0)
+                text += "button overflow " + std::to_string(i) + " " +
+                        rect(toolBar_.OverflowBar(), tools[i].Left, tools[i].Top, tools[i].Width, tools[i].Height,
+                             px, py) +
+                        "\n";
+    }
+    Gtk::Widget& panel = panel_.Widget();
+    if (panel.get_mapped())
+        text += "panel " + rect(panel, 0, 0, panel.get_allocated_width(), panel.get_allocated_height(), ox, oy) + "\n";
+    // The tab whose host window Panel2 shows; -1 for none.
+    const auto& tabs = controller_.Protocol().Tabs();
+    int shown = -1;
+    for (int i = 0; i < static_cast<int>(tabs.size()); ++i)
+        if (panel_.Shows(TabKeyOf(tabs[i].host))) shown = i;
+    text += "shown " + std::to_string(shown) + "\n";
+    OwnerDrawnBar& statusBar = statusBar_.Bar();
+    if (statusBar.get_mapped()) {
+        // As last drawn.
+        const int W = statusBar.get_allocated_width(), H = statusBar.get_allocated_height();
+        const StatusBarPaint& p = statusBar_.LastPaint();
+        text += "statusbar progress " + std::to_string(statusBar_.LastProgress()) + " " +
+                rect(statusBar, 0, 0, W, H, ox, oy) + "\n";
+        if (p.track) {
+            const PixelRect &l = p.track->leftCap.dest, &r = p.track->rightCap.dest, &f = p.track->fill.dest;
+            text += "track " + rect(statusBar, l.left, l.top, r.right - l.left, l.Height(), ox, oy) + "\n";
+            text += "fill " + rect(statusBar, f.left, f.top, f.Width(), f.Height(), ox, oy) + "\n";
+        }
+        text += "statustext " + controller_.StatusText() + "\n";
+    }
+    if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
+    const TabBarPaint& tabPaint = tabBar_.LastPaint();
+    for (const TabPaint& t : tabPaint.tabs)
+        text += "tab " + std::to_string(t.index) + " " +
+                rect(tabBar_.Bar(), t.bounds.left, t.bounds.top, t.bounds.Width(), t.bounds.Height(), ox, oy) + "\n";
+    for (int b = 0; b < 4; ++b) {
+        const TabBarButton& button = controller_.Flow().Bar().buttons[b];
+        if (button.visible && tabPaint.drawButtons)
+            text += "tabbutton " + std::to_string(b) + " " +
+                    rect(tabBar_.Bar(), button.left, button.top, button.width, button.height, ox, oy) + "\n";
+    }
+    text += "tabs " + std::to_string(tabs.size()) + " active " + std::to_string(controller_.Protocol().ActiveIndex()) +
+            " fullscreen " + std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
+    if (text == last_) return;
+    last_ = text;
+    std::fputs((text + "end\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace xyf

@@ -1,0 +1,46 @@
+#pragma once
+#include "shell/HostPanel.h"
+#include "shell/ShellController.h"
+#include "shell/ShellMenus.h"
+#include "shell/StatusBarView.h"
+#include "shell/TabBarView.h"
+#include "shell/ToolBarView.h"
+
+#include <gtkmm/window.h>
+
+#include <string>
+
+namespace xyf {
+
+// With XYF_E2E_REPORT set, end-to-end tests read the main window's parts in screen
+// coordinates from stdout: a block of lines whenever what they see changed, ended by "end".
+// The report reads the views' last layout and paint and the controller's state.
+class WindowReport {
+public:
+    WindowReport(Gtk::Window& window, ToolBarView& toolBar, TabBarView& tabBar, HostPanel& panel,
+                 StatusBarView& statusBar, const ShellMenus& menus, const ShellController& controller);
+    ~WindowReport();
+    WindowReport(const WindowReport&) = delete;
+    WindowReport& operator=(const WindowReport&) = delete;
+
+    // "painted", at the window's first frame.
+    void FirstPaint();
+    // A report once the main loop is idle.
+    void Queue();
+
+private:
+    void Write();
+
+    const bool wanted_;
+    Gtk::Window& window_;
+    ToolBarView& toolBar_;
+    TabBarView& tabBar_;
+    HostPanel& panel_;
+    StatusBarView& statusBar_;
+    const ShellMenus& menus_;
+    const ShellController& controller_;
+    sigc::connection queued_;
+    std::string last_;
+};
+
+}  // namespace xyf

@@ -1,0 +1,320 @@
+#include "shell/ShellController.h"
+
+#include "platform/BusTestSupport.h"
+#include "TestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace xyf {
+namespace {
+
+using namespace test;
+
+// The main window as the controller sees it: every call it makes, in order.
+class FakeView : public ShellView {
+public:
+    std::vector<std::string> log;
+    std::map<TabKey, std::string> names;  // host window to the test's name for it
+    std::vector<TabKey> sockets;
+    std::optional<std::string> password;
+    ClosePromptAnswer closeAnswer{true, kCloseOnly, false};
+    WindowPlacement placement{10, 20, 900, 700, false};
+    bool maximized = false;
+    int tabBarPaints = 0;
+    int statusBarPaints = 0;
+
+    std::string Name(TabKey key) const {
+        auto it = names.find(key);
+        return it == names.end() ? "?" : it->second;
+    }
+
+    void SyncHosts(const std::vector<ShellTab>& tabs) override {
+        sockets.clear();
+        std::string line = "sync";
+        for (const ShellTab& t : tabs) {
+            sockets.push_back(TabKeyOf(t.host));
+            line += " " + Name(TabKeyOf(t.host));
+        }
+        log.push_back(line);
+    }
+    void ShowHost(TabKey host) override { log.push_back("show " + Name(host)); }
+    void HideHost(TabKey host) override { log.push_back("hide " + Name(host)); }
+    void OpenTab(const std::string& address) override { log.push_back("open " + address); }
+    std::optional<std::string> AskPassword() override {
+        log.push_back("password?");
+        return password;
+    }
+    std::optional<std::string> AskRefreshInterval(const std::string&) override { return std::nullopt; }
+    void ShowNavigation(bool back, bool forward) override {
+        log.push_back("navigation " + std::to_string(back) + std::to_string(forward));
+    }
+    void RepaintTabBar() override { ++tabBarPaints; }
+    void RepaintStatusBar() override { ++statusBarPaints; }
+    void Raise() override { log.push_back("raise"); }
+    void HideToTray() override { log.push_back("tray"); }
+    ClosePromptAnswer ShowClosePrompt(long) override {
+        log.push_back("close prompt");
+        return closeAnswer;
+    }
+    std::optional<std::string> ChooseAccountFileToSave() override {
+        log.push_back("choose file");
+        return std::nullopt;
+    }
+    WindowPlacement CurrentPlacement() const override { return placement; }
+    bool IsMinimized() const override { return false; }
+    SavePromptAnswer ShowSavePrompt(const std::string&) override { return {}; }
+    int ShowMessageBox(const std::string& text, const std::string&, MessageButtons) override {
+        log.push_back("message " + text);
+        return kResultYes;
+    }
+
+    bool IsMaximized() const override { return maximized; }
+    void Maximize() override { log.push_back("maximize"); }
+    void SetToolBarVisible(bool v) override { log.push_back("toolbar " + std::to_string(v)); }
+    bool IsSideBarExpanded() const override { return false; }
+    void SetSideBarExpanded(bool) override {}
+    bool IsStatusBarVisible() const override { return true; }
+    void SetStatusBarVisible(bool v) override { log.push_back("statusbar " + std::to_string(v)); }
+    void SetFullScreenFlag(bool on) override { log.push_back("fullscreen " + std::to_string(on)); }
+    void NudgeLayout() override { log.push_back("nudge"); }
+};
+
+// A host window in this process, recording what reaches it.
+struct Host {
+    WindowHandle window;
+    std::vector<std::pair<std::uint64_t, std::int64_t>> commands;  // wParam, lParam
+    int duplicates = 0;
+    int autoRefresh = 0;  // the answer to REFRESH_QUERY
+};
+
+class ShellControllerTest : public ::testing::Test {
+protected:
+    RuntimeDir runtime;
+    TestShell shell{""};
+    TempDir folder;
+    Settings settings{WriteIni()};
+    FakeView view;
+    ShellController controller{*shell.bus, settings, view, folder.Path()};
+    std::vector<std::unique_ptr<Host>> hosts;
+    std::vector<std::string> closed;  // hosts in the order WM_CLOSE reached them
+
+    std::string WriteIni() {
+        WriteFile(folder / "x.ini", "[General]\r\nHomeSite=http://home.test/\r\n");
+        return folder / "x.ini";
+    }
+
+    Host& Register(const std::string& name) {
+        auto h = std::make_unique<Host>();
+        Host* raw = h.get();
+        raw->window = shell.bus->CreateWindow(
+            [this, raw, name](const BusMessage& m) -> std::int64_t {
+                if (m.msg == WM_CLOSE) closed.push_back(name);
+                if (m.msg == WM_HOST_DUPLICATE) ++raw->duplicates;
+                if (m.msg == WM_HOST_COMMAND) {
+                    raw->commands.emplace_back(m.wParam, m.lParam);
+                    if (m.lParam == HOST_CMD_REFRESH && m.wParam == REFRESH_QUERY) return raw->autoRefresh;
+                }
+                return 0;
+            },
+            controller.ContainerHandle());
+        view.names[TabKeyOf(raw->window)] = name;
+        shell.bus->SetWindowText(raw->window, "game");
+        shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_REGISTER, 0, raw->window.id);
+        hosts.push_back(std::move(h));
+        return *raw;
+    }
+
+    std::vector<std::string> TakeLog() {
+        std::vector<std::string> l;
+        l.swap(view.log);
+        return l;
+    }
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(ShellControllerTest, RegisteredHostsBecomeTabsShownOneAtATime) {
+    EXPECT_EQ(shell.bus->ShellWindow(), shell.bus->GetParent(shell.bus->GetParent(controller.ContainerHandle())));
+    Register("a");
+    EXPECT_EQ(TakeLog(), (Log{"sync a", "show a"}));
+    Register("b");
+    // The new tab is the active one; the one before is hidden so Panel2 shows one host only.
+    EXPECT_EQ(TakeLog(), (Log{"sync a b", "hide a", "show b"}));
+    EXPECT_EQ(controller.Protocol().ActiveIndex(), 1);
+    EXPECT_TRUE(controller.Flow().Bar().buttons[kPreviousTabButton].enabled);
+
+    controller.Flow().Activate(0);
+    EXPECT_EQ(TakeLog(), (Log{"navigation 00", "hide b", "show a"}));
+    EXPECT_EQ(controller.Protocol().ActiveIndex(), 0);
+
+    // A title change is no registration: nothing is shown or hidden again.
+    const int paints = view.tabBarPaints;
+    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_TITLES, 0, 0);
+    EXPECT_EQ(TakeLog(), (Log{"sync a b"}));
+    EXPECT_GT(view.tabBarPaints, paints);
+    EXPECT_EQ(controller.Protocol().ActiveIndex(), 0);
+}
+
+TEST_F(ShellControllerTest, ClosingTabsKeepsTheSocketsInStepAndEndsOnTheHomeTab) {
+    Register("a");
+    Register("b");
+    Register("c");
+    TakeLog();
+    controller.Flow().Close(1);  // not the active tab: the active one stays
+    EXPECT_EQ(closed, (Log{"b"}));
+    EXPECT_EQ(view.sockets.size(), 2u);
+    EXPECT_EQ(controller.Protocol().ActiveIndex(), 1);
+    controller.Flow().Close(1);
+    controller.Flow().Close(0);
+    EXPECT_EQ(closed, (Log{"b", "c", "a"}));
+    EXPECT_TRUE(view.sockets.empty());
+    // The last tab gone, the home site opens in a tab of its own.
+    EXPECT_EQ(view.log.back(), "open " + settings.HomeSite() + "?cid=1");
+}
+
+TEST_F(ShellControllerTest, ProtectedTabShowsOnlyWithItsPassword) {
+    Register("a");
+    Register("b");
+    view.password = "secret";
+    TakeLog();
+    controller.Flow().Protect(0);
+    EXPECT_EQ(TakeLog(), (Log{"password?", "hide a"}));
+    view.password = "wrong";
+    controller.Flow().Activate(0);
+    // Switched to, but its host stays hidden.
+    EXPECT_EQ(TakeLog(), (Log{"password?", "navigation 00", "hide b", "hide a"}));
+    view.password = "secret";
+    controller.Flow().Activate(0);
+    EXPECT_EQ(TakeLog(), (Log{"password?", "navigation 00", "hide a", "show a"}));
+}
+
+TEST_F(ShellControllerTest, StateOfTheActiveTabReachesTheBars) {
+    Register("a");
+    Host& b = Register("b");
+    TakeLog();
+    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_BACK_STATE, b.window.id, 1);
+    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_PROGRESS, b.window.id, 120);
+    EXPECT_EQ(TakeLog(), (Log{"navigation 10", "navigation 10"}));
+    EXPECT_EQ(controller.ActiveProgress(), 120);
+    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_FORWARD_STATE, hosts[0]->window.id, 1);
+    EXPECT_TRUE(view.log.empty()) << "a tab in the background changes nothing on screen";
+
+    const int paints = view.statusBarPaints;
+    const auto statusBar = shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_QUERY, 0, HOST_QUERY_STATUS_BAR);
+    shell.bus->SetWindowText(WindowHandle{static_cast<std::uint32_t>(statusBar), 0}, "完成");
+    EXPECT_EQ(controller.StatusText(), "完成");
+    EXPECT_EQ(view.statusBarPaints, paints + 1);
+
+    shell.bus->Send(shell.bus->ShellWindow(), WM_SHELL_RAISE, 0, 0);
+    EXPECT_EQ(TakeLog(), (Log{"raise"}));
+}
+
+TEST_F(ShellControllerTest, ToolbarCommands) {
+    controller.RunToolCommand({ToolAction::kHome});
+    EXPECT_EQ(TakeLog(), (Log{"open " + settings.HomeSite()}));
+    controller.RunToolCommand({ToolAction::kHostCommand, HostCommand::kBack});  // no tab: nothing
+    Register("a");
+    Host& b = Register("b");
+    controller.RunToolCommand({ToolAction::kHostCommand, HostCommand::kStop});
+    ASSERT_TRUE(RunUntil([&] { return !b.commands.empty(); }));
+    EXPECT_EQ(b.commands, (decltype(b.commands){{0, HOST_CMD_STOP}}));
+    EXPECT_TRUE(hosts[0]->commands.empty());
+    TakeLog();
+    for (ToolAction a : {ToolAction::kAccountManager, ToolAction::kOptions, ToolAction::kOpenOverflow})
+        controller.RunToolCommand({a});
+    EXPECT_TRUE(view.log.empty());
+}
+
+TEST_F(ShellControllerTest, MenuCommandsActOnTheRememberedOrTheActiveTab) {
+    Host& a = Register("a");
+    Host& b = Register("b");
+    ASSERT_EQ(controller.Flow().MouseDown(0, MouseButton::kRight, false), TabBarAction::kOpenTabMenu);
+    EXPECT_FALSE(controller.Checked(ShellCommand::kLockTab));
+    controller.Run(ShellCommand::kLockTab);
+    EXPECT_TRUE(controller.Checked(ShellCommand::kLockTab));
+    EXPECT_FALSE(controller.Flow().Locked(1));
+    controller.Run(ShellCommand::kDuplicateTab);
+    EXPECT_EQ(a.duplicates, 1);
+    EXPECT_EQ(b.duplicates, 0);
+
+    // Auto-refresh: the tab menu asks the remembered tab, the toolbar's drop-down the active one.
+    b.autoRefresh = 1;
+    EXPECT_FALSE(controller.Checked(ShellCommand::kTabAutoRefresh));
+    EXPECT_TRUE(controller.Checked(ShellCommand::kAutoRefresh));
+    controller.Run(ShellCommand::kTabAutoRefresh);
+    controller.Run(ShellCommand::kAutoRefresh);
+    ASSERT_TRUE(RunUntil([&] { return a.commands.size() == 2 && b.commands.size() == 2; }));
+    EXPECT_EQ(a.commands.back(), (std::pair<std::uint64_t, std::int64_t>{REFRESH_TOGGLE, HOST_CMD_REFRESH}));
+    EXPECT_EQ(b.commands.back(), (std::pair<std::uint64_t, std::int64_t>{REFRESH_TOGGLE, HOST_CMD_REFRESH}));
+
+    // The active tab captures nothing: the save command says so.
+    TakeLog();
+    controller.Run(ShellCommand::kSaveAccount);
+    EXPECT_EQ(TakeLog(), (Log{std::string("message ") + kNoAccountText}));
+
+    // Closing the locked remembered tab asks first.
+    controller.Run(ShellCommand::kCloseTab);
+    EXPECT_EQ(TakeLog(), (Log{std::string("message ") + kCloseLockedText, "sync b"}));
+    EXPECT_EQ(closed, (Log{"a"}));
+}
+
+TEST_F(ShellControllerTest, FullScreenTogglesTheBarsAndTheLeaveButton) {
+    const TabBarButton& leave = controller.Flow().Bar().buttons[kExitFullScreenButton];
+    controller.RunToolCommand({ToolAction::kFullScreen});
+    EXPECT_TRUE(controller.IsFullScreen());
+    EXPECT_TRUE(leave.visible);
+    EXPECT_EQ(TakeLog(), (Log{"fullscreen 1", "maximize", "toolbar 0", "statusbar 0", "nudge"}));
+    EXPECT_FALSE(controller.HandleKey(ShellKey::kOther));
+    EXPECT_TRUE(controller.HandleKey(ShellKey::kEscape));
+    EXPECT_FALSE(controller.IsFullScreen());
+    EXPECT_FALSE(leave.visible);
+    EXPECT_EQ(TakeLog(), (Log{"fullscreen 0", "toolbar 1", "statusbar 1", "nudge"}));
+}
+
+TEST_F(ShellControllerTest, CloseRequestThenDestroyClosesEveryHostOnce) {
+    Register("a");
+    Register("b");
+    TakeLog();
+    EXPECT_TRUE(controller.CloseRequested());
+    EXPECT_EQ(TakeLog(), (Log{"close prompt"}));
+    EXPECT_TRUE(controller.End());
+    EXPECT_EQ(closed, (Log{"a", "b"}));
+    EXPECT_TRUE(controller.Protocol().Tabs().empty());
+    EXPECT_EQ(settings.ReadWindowPlacement(1366, 728), view.placement);
+    EXPECT_FALSE(controller.End());
+    EXPECT_EQ(closed, (Log{"a", "b"}));
+}
+
+TEST_F(ShellControllerTest, CloseActionsWorkOnTheProgramFolder) {
+    WriteFile(folder / kUserDatFile, "x");
+    view.closeAnswer = {true, kCloseClearAccounts, false};
+    EXPECT_TRUE(controller.CloseRequested());
+    EXPECT_FALSE(std::filesystem::exists(folder / kUserDatFile));
+
+    view.closeAnswer = {true, kCloseExportAccounts, false};
+    TakeLog();
+    EXPECT_TRUE(controller.CloseRequested());  // a cancelled save dialog still closes
+    EXPECT_EQ(TakeLog(), (Log{"close prompt", "choose file"}));
+
+    view.closeAnswer = {false, kCloseOnly, false};
+    EXPECT_FALSE(controller.CloseRequested());
+}
+
+TEST(ShellControllerCloseTest, AFailedSettingsWriteIsShownAndKeepsTheWindow) {
+    RuntimeDir runtime;
+    TestShell shell{""};
+    TempDir folder;
+    WriteFile(folder / "file", "");  // a settings file under a plain file cannot be written
+    Settings settings(folder / "file/x.ini");
+    FakeView view;
+    ShellController controller(*shell.bus, settings, view, folder.Path());
+    view.closeAnswer = {true, kCloseOnly, true};  // "下次不再提示" is written
+    EXPECT_FALSE(controller.CloseRequested());
+    ASSERT_EQ(view.log.size(), 2u);
+    EXPECT_EQ(view.log[1].rfind("message ", 0), 0u) << view.log[1];
+}
+
+}  // namespace
+}  // namespace xyf
