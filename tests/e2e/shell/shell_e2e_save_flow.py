@@ -12,7 +12,7 @@ import os
 import time
 
 from shell_harness import (GAME, GAME_TITLE, OUT, Shell, answer_save_prompt, click, dialog_button, find_window,
-                           focus, log_in, run_cases, save_current_account, screenshot, skin_metrics, wait_for,
+                           focus, log_in, press_close_button, run_cases, save_current_account, screenshot, skin_metrics, wait_for,
                            window_gone, window_ids, xdo)
 
 
@@ -86,8 +86,7 @@ def case_save_flow(x, site):
         if os.path.exists(target):
             os.remove(target)
         th, b = skin_metrics()
-        wx, wy, ww, wh = shell.numbers('window')
-        click(x, (wx + ww - b - 10, wy + th // 2))
+        press_close_button(x, shell)
         left, top, _, _ = find_window(x, '关闭提示')
         click(x, (left + b + 24 + 8, top + th + 40 + 9))   # "导出帐号信息并关闭"
         click(x, dialog_button(x, '关闭提示', 0))           # "确定"

@@ -11,8 +11,8 @@ Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 import os
 import time
 
-from shell_harness import (GAME, OUT, Shell, click, dialog_button, drag, find_window, run_cases, screenshot,
-                           skin_metrics, wait_for, window_gone, xdo)
+from shell_harness import (GAME, OUT, Shell, click, close_button, dialog_button, drag, find_window,
+                           open_tab_menu, press_close_button, run_cases, screenshot, skin_metrics, wait_for, window_gone, xdo)
 
 
 def case_window(x, site):
@@ -36,8 +36,7 @@ def case_window(x, site):
 
         # Tab menu (by keyboard, it holds the grab): "锁定标签" on the active tab. Closing the locked
         # tab asks; No keeps it, Yes closes it and its host process ends.
-        click(x, shell.centre('tab 1'), button=3)
-        time.sleep(0.5)
+        open_tab_menu(x, shell, 1)
         xdo(x, 'key', 'Down', 'Down', 'Return')
         time.sleep(0.3)
         click(x, shell.centre('tabbutton 0'))
@@ -53,8 +52,7 @@ def case_window(x, site):
         wait_for('closed host to end', lambda: sum(h.poll() is not None for h in shell.hosts) == 1)
 
         # "复制并新开" on the game's tab: the copy is a new tab.
-        click(x, shell.centre('tab 1'), button=3)
-        time.sleep(0.5)
+        open_tab_menu(x, shell, 1)
         xdo(x, 'key', 'Down', 'Down', 'Down', 'Down', 'Return')
         shell.wait_tabs(3, 2)
 
@@ -93,21 +91,20 @@ def case_window(x, site):
         wx, wy, ww, wh = shell.numbers('window')
         drag(x, (wx + ww - 3, wy + wh - 3), (wx + 300, wy + 200))
         wait_for('minimum size', lambda: shell.numbers('window')[2:] == [790, 550])
+        close_button(x, shell)  # the drag has let go of the pointer: the next press is the window's
         drag(x, (wx + 790 - 3, wy + 550 - 3), (wx + ww - 3, wy + wh - 3))
         wait_for('size restored', lambda: shell.numbers('window')[2:] == [ww, wh])
 
         # Close prompt: Cancel keeps the shell and remembers the choice; OK ends it.
         th, b = skin_metrics()
-        wx, wy, ww, wh = shell.numbers('window')
-        close = (wx + ww - b - 10, wy + th // 2)
-        click(x, close)
+        press_close_button(x, shell)
         left, top, _, _ = find_window(x, '关闭提示')
         click(x, (left + b + 24 + 8, top + th + 40 + 9))   # "导出帐号信息并关闭"
         click(x, dialog_button(x, '关闭提示', 1))           # "取消"
         window_gone(x, '关闭提示')
         assert shell.proc.poll() is None, 'cancelled close ended the shell'
         wait_for('actClose written', lambda: shell.setting('actClose') == '1')
-        click(x, close)
+        press_close_button(x, shell)
         left, top, _, _ = find_window(x, '关闭提示')
         click(x, (left + b + 24 + 8, top + th + 64 + 9))   # "仅仅只是关闭"
         click(x, (left + b + 24 + 8, top + th + 104 + 9))  # "下次不再提示"

@@ -29,6 +29,7 @@ BINARY, SERVER, OUT, CASE = sys.argv[1:5]
 SCREEN_W, SCREEN_H = 1280, 800
 GAME = '演示游戏\\仙侠奇缘\\'
 GAME_TITLE = '仙侠奇缘 - 普通登录'
+CLOSE_HINT = '关闭'  # the hint of a caption's close button, a window of its own
 # Where the plain demo game's fields lie in its tab (the demo site's own fixed layout).
 USER_FIELD, PASS_FIELD = (223, 307), (223, 345)
 
@@ -253,6 +254,38 @@ def window_gone(x, title, timeout=20):
     wait_for(title + ' to close', lambda: not window_ids(x, title), timeout)
 
 
+def hover(x, point, what, seen):
+    """Moves the pointer to point, a pixel to and fro, until seen() holds."""
+    nudge = [0]
+
+    def look():
+        if seen():
+            return True
+        nudge[0] ^= 1  # a pointer that does not move makes no motion
+        xdo(x, 'mousemove', '--sync', point[0] - nudge[0], point[1])
+        return False
+    wait_for(what, look)
+
+
+def close_button(x, shell):
+    """Points at the main window's close button until the window has taken the pointer there;
+    returns the point. A caption button is pressed by the last motion the window saw, and a
+    motion that comes while the shell still holds the pointer for a drag of its frame goes to
+    that drag, not to the window. The button's hint shows what the window saw last: first gone
+    (the pointer over the plain caption), then there."""
+    th, b = skin_metrics()
+    wx, wy, ww, _ = shell.numbers('window')
+    point = (wx + ww - b - 10, wy + th // 2)
+    hover(x, (wx + ww // 2, wy + th // 2), 'the caption to take the pointer', lambda: not window_ids(x, CLOSE_HINT))
+    hover(x, point, 'the close button to take the pointer', lambda: window_ids(x, CLOSE_HINT))
+    return point
+
+
+def press_close_button(x, shell):
+    close_button(x, shell)
+    xdo(x, 'click', 1)
+
+
 def bitmap_size(name):
     """Width and height of one of the skin's bitmaps, from its header."""
     skin = os.path.join(os.path.dirname(BINARY), 'skin', 'default')
@@ -289,11 +322,22 @@ def grab(x, rect):
                           stdout=subprocess.PIPE).stdout
 
 
+def still(x, rect):
+    """The pixels of rect when two looks a moment apart agree, else None."""
+    first = grab(x, rect)
+    time.sleep(0.2)
+    return first if grab(x, rect) == first else None
+
+
 def type_into(x, point, text):
     """Clicks a page's field and types. The focus reaches an embedded page in a round trip
-    between the two processes; keys sent before it lands are lost."""
-    click(x, point)
-    time.sleep(0.4)
+    between the two processes and keys sent before it lands are lost; the field's focus ring
+    and caret, drawn only once the page has the focus, show that it has landed."""
+    field = (point[0] - 100, point[1] - 16, 200, 32)  # the field's middle with its top and bottom edges
+    xdo(x, 'mousemove', '--sync', point[0], point[1])
+    before = wait_for('the field at %d,%d to settle' % point, lambda: still(x, field))
+    xdo(x, 'click', 1)
+    wait_for('the focus in the field at %d,%d' % point, lambda: grab(x, field) != before)
     xdo(x, 'type', '--delay', 20, text)
 
 
@@ -320,6 +364,14 @@ def focus(x, title):
     xdo(x, 'windowfocus', '--sync', window_ids(x, title)[-1])
 
 
+def open_tab_menu(x, shell, index):
+    """The tab menu of this tab, by its right button; keys reach the menu once it is shown."""
+    wait_for('no menu open', lambda: not any(k.startswith('menu ') for k in shell.report))
+    click(x, shell.centre('tab %d' % index), button=3)
+    wait_for('the tab menu', lambda: any(k.startswith('menu ') for k in shell.report))
+    time.sleep(0.5)
+
+
 def save_current_account(x, shell):
     """The account button's drop-down part (on the toolbar or, when it does not fit, on the
     overflow bar), then the menu's item."""
@@ -330,7 +382,10 @@ def save_current_account(x, shell):
     else:
         key = 'button main 7'
     bx, by, bw, bh = shell.numbers(key)[-4:]
+    below = (bx, by + bh + 4, 60, 16)  # where the menu's first item comes
+    before = grab(x, below)
     click(x, (bx + bw - 5, by + bh // 2))
+    wait_for('the account menu', lambda: grab(x, below) != before)
     time.sleep(0.8)
     screenshot(x, 'account-menu.png')
     # The menu opens under the button; its first item is the command.
