@@ -4,19 +4,16 @@
 usage: shell_e2e_banner.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER banner
 
 The shell runs from a folder whose name has a blank and Chinese characters, so the banner's
-res address carries escaped characters. Screenshots are left in OUTPUT_FOLDER.
+res address carries escaped characters. Built on shell_harness.py; screenshots are left in
+OUTPUT_FOLDER.
 """
 
 import os
 import signal
 import subprocess
-import sys
-import urllib.parse
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import shell_e2e as e2e  # noqa: E402  (reads the same four arguments)
-from shell_e2e import (Shell, click, run_cases, screenshot, skin_metrics, wait_for,  # noqa: E402
-                       web_processes)
+from shell_harness import (OUT, Shell, click, run_cases, screenshot, skin_metrics, wait_for, web_processes,
+                           window_ids)
 
 AD_BLUE = '2B5FA8'    # the demo advertisement's strip
 PAGE_GREY = 'C3C3C3'  # the banner page's background
@@ -41,10 +38,6 @@ def pixel(path, x, y):
     return next(iter(colours(path, x, y, 1, 1)))
 
 
-def hits(site, path):
-    return int(site.get('api/hits?path=' + urllib.parse.quote(path, safe='')).decode())
-
-
 def banner_shows_ad(x, shell, name):
     """The banner's rectangle on screen is mostly the ad's blue; the screenshot's path."""
     bx, by, bw, bh = shell.numbers('banner')
@@ -54,15 +47,13 @@ def banner_shows_ad(x, shell, name):
 
 
 def shell_window(x):
-    r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^星游坊$'], env=x.env,
-                       stdout=subprocess.PIPE, text=True)
-    ids = r.stdout.split()
+    ids = window_ids(x, '星游坊')
     assert ids, 'no main window'
     return ids[-1]
 
 
 def case_banner(x, site):
-    shell = Shell(x, site, os.path.join(e2e.OUT, 'prog 横幅 banner'), (0, 0, 1000, 640))
+    shell = Shell(x, site, os.path.join(OUT, 'prog 横幅 banner'), (0, 0, 1000, 640))
     try:
         shell.wait_tabs(1, 0)
         wait_for('banner on screen', lambda: shell.numbers('banner'), 30)
@@ -76,7 +67,7 @@ def case_banner(x, site):
 
         # The page came from the executable, its script from the home site, and the ad shows:
         # grey page margin at the top-left pixel, the blue strip right inside it.
-        wait_for('the advertisement script requested', lambda: hits(site, '/475x36.js') >= 1)
+        wait_for('the advertisement script requested', lambda: site.hits('/475x36.js') >= 1)
         shot = wait_for('the ad on screen', lambda: banner_shows_ad(x, shell, 'banner.png'), 30)
         assert pixel(shot, bx, by) == PAGE_GREY, pixel(shot, bx, by)
         assert pixel(shot, bx + 1, by + 1) == AD_BLUE, pixel(shot, bx + 1, by + 1)
@@ -84,23 +75,23 @@ def case_banner(x, site):
 
         # The banner lives in the home tab's web process. When that process dies, the banner
         # loads its page again.
-        assert hits(site, '/475x36.js') == 1
+        assert site.hits('/475x36.js') == 1
         [web] = web_processes(shell.proc.pid)
         os.kill(web, signal.SIGKILL)
-        wait_for('the banner page loaded again', lambda: hits(site, '/475x36.js') == 2, 30)
+        wait_for('the banner page loaded again', lambda: site.hits('/475x36.js') == 2, 30)
         wait_for('the ad back on screen', lambda: banner_shows_ad(x, shell, 'banner-restarted.png'), 30)
         assert web not in web_processes(shell.proc.pid)
 
         # The offer (a new window) becomes an in-process tab; the banner keeps its page.
         click(x, (bx + 120, by + 18))
         shell.wait_tabs(2, 1)
-        wait_for('the offer requested', lambda: hits(site, '/?ad=475x36') == 1)
+        wait_for('the offer requested', lambda: site.hits('/?ad=475x36') == 1)
         # "详情" (a link in the same window) likewise.
         click(x, (bx + 1 + 475 - 8 - 15, by + 18))
         shell.wait_tabs(3, 2)
-        wait_for('the details requested', lambda: hits(site, '/about?ad=475x36') == 1)
+        wait_for('the details requested', lambda: site.hits('/about?ad=475x36') == 1)
         wait_for('the ad still on screen', lambda: banner_shows_ad(x, shell, 'banner-after-clicks.png'))
-        assert hits(site, '/475x36.js') == 2, 'the banner page was loaded again'
+        assert site.hits('/475x36.js') == 2, 'the banner page was loaded again'
 
         # Full screen hides the banner with the toolbar; leaving brings both back.
         click(x, shell.centre('button main 9'))

@@ -6,9 +6,8 @@ open new windows and a web process that dies under its tab.
 usage: shell_e2e_host.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 
 CASE is "capture" (a fresh profile, logins typed by hand) or "fill" (a profile with saved
-accounts from the start). Builds on the helpers of shell_e2e.py (same arguments); assertions are
-on what the demo site saw, on the profile file and on the shell's windows. Screenshots are left
-in OUTPUT_FOLDER.
+accounts from the start). Built on shell_harness.py; assertions are on what the demo site
+saw, on the profile file and on the shell's windows. Screenshots are left in OUTPUT_FOLDER.
 """
 
 import json
@@ -16,19 +15,17 @@ import os
 import signal
 import subprocess
 import time
-import urllib.parse
-import urllib.request
 from xml.sax.saxutils import quoteattr
 
-from shell_e2e import (GAME, OUT, Shell, answer_save_prompt, click, find_window, log_in, run_cases,
-                       screenshot, type_into, wait_for, web_processes, xdo)
+from shell_harness import (GAME, OUT, Shell, answer_save_prompt, click, find_window, grab, log_in, run_cases,
+                           screenshot, type_into, wait_for, web_processes, window_ids, xdo)
 
 PROMPT = '保存帐号'
 FRAME_GAME, SCRIPT_GAME = '演示游戏\\江湖霸业\\', '演示游戏\\星际远征\\'
 REGISTER_GAME, CHECK_GAME, POPUP_GAME = '演示游戏\\梦幻牧场\\', '演示游戏\\三国烽火\\', '演示游戏\\海岛探险\\'
 
 # Where the demo pages draw their fields, in Panel2 (the demo site's own fixed layout). The plain
-# game's fields are shell_e2e's; the others have no search box above their form.
+# game's fields are shell_harness's; the others have no search box above their form.
 FIELDS = {
     'plain': [(223, 307), (223, 345)],
     'script': [(224, 263), (224, 301)],
@@ -47,19 +44,12 @@ PAGES = {'plain': '/games/plain/', 'script': '/games/script/', 'register': '/gam
 
 # ---- what the environment shows -------------------------------------------------------------------
 
-def grab(x, rect):
-    """The screen's pixels in (x, y, w, h) as RGB bytes."""
-    return subprocess.run(['import', '-window', 'root', '-crop', '%dx%d+%d+%d' % (rect[2], rect[3], rect[0], rect[1]),
-                           '-depth', '8', 'rgb:-'], env=dict(os.environ, DISPLAY=x.display), check=True,
-                          stdout=subprocess.PIPE).stdout
-
-
 def wait_page(x, shell, site, game, served_before, timeout=30):
     """Waits until this game's page was served once more than served_before times and Panel2
     shows it: the login button drawn where the layout puts it, and the panel still for half a
     second. Until the new page paints, the panel may go on showing the page it showed before,
     which can be the same game's."""
-    wait_for('%s page served' % game, lambda: hits(site, PAGES[game]) > served_before, timeout)
+    wait_for('%s page served' % game, lambda: site.hits(PAGES[game]) > served_before, timeout)
     # Above the forms, where no caret blinks.
     px, py, pw, ph = shell.numbers('panel')
     area = (px, py, pw, min(ph, 200))
@@ -74,31 +64,17 @@ def wait_page(x, shell, site, game, served_before, timeout=30):
     wait_for('%s page on screen' % game, shown, timeout)
 
 
-def prompt_shown(x):
-    r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^%s$' % PROMPT],
-                       env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.PIPE, text=True)
-    return bool(r.stdout.split())
-
-
 def assert_no_prompt(x, settle=1.5):
     """No save prompt comes up within the time a capture takes (it is sent before the page
     unloads, so it would show while the next page loads)."""
     deadline = time.time() + settle
     while time.time() < deadline:
-        assert not prompt_shown(x), 'a save prompt came up'
+        assert not window_ids(x, PROMPT), 'a save prompt came up'
         time.sleep(0.1)
-
-
-def hits(site, path):
-    return int(site.get('api/hits?path=' + urllib.parse.quote(path, safe='')))
 
 
 def sessions(site):
     return json.loads(site.get('api/sessions'))
-
-
-def reset(site):
-    urllib.request.urlopen(urllib.request.Request(site.base + 'api/reset', data=b'', method='POST'), timeout=10)
 
 
 def logged_in(site, game, user):
@@ -136,7 +112,7 @@ class Program(Shell):
     def open(self, location, user, game):
         """A tab host as the side bar starts one; waits for its tab to be the active one and to
         show the game's page."""
-        count, served = self.tabs()[0], hits(self.site, PAGES[game])
+        count, served = self.tabs()[0], self.site.hits(PAGES[game])
         host = self.launch(location, user)
         self.wait_tabs(count + 1, count)
         wait_page(self.x, self, self.site, game, served)
@@ -175,7 +151,7 @@ def case_capture(x, site):
         fill_form(x, shell, 'register', 'newbie', 'regpw', 'regpw')
         xdo(x, 'key', 'Return')
         wait_for('sign-up at the site', lambda: logged_in(site, 'register', 'newbie'))
-        wait_for('the page after the sign-up', lambda: hits(site, '/games/register/') == 2)
+        wait_for('the page after the sign-up', lambda: site.hits('/games/register/') == 2)
         assert_no_prompt(x)
         screenshot(x, 'capture-register.png')
         assert not shell.stored('newbie')
@@ -205,7 +181,7 @@ def case_capture(x, site):
         assert plain.poll() is None, 'the tab host ended with its web process'
         assert shell.proc.poll() is None, 'the shell ended'
         assert shell.tabs() == tabs, (shell.tabs(), tabs)
-        before = hits(site, '/games/plain/')
+        before = site.hits('/games/plain/')
         bx, by, bw, bh = shell.numbers('button main 5')[-4:]
         click(x, (bx + 12, by + bh // 2))
         wait_page(x, shell, site, 'plain', before)
@@ -278,7 +254,7 @@ def case_fill(x, site):
 
         # A page that opens a new window: the window is a further tab of the same process and
         # session; its control registered with an empty launch text, so it captures nothing.
-        reset(site)
+        site.post('api/reset')
         popup = shell.open(POPUP_GAME, None, 'popup')
         [first] = sessions(site)['sessions']
         opener = shell.tabs()[1]

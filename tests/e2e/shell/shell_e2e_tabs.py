@@ -4,20 +4,18 @@ real program and its tab hosts under a private Xvfb, with the demo site.
 
 usage: shell_e2e_tabs.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 
-Builds on the helpers of shell_e2e.py (same arguments). The shell's report also names the tab
-that Panel2 shows, the status bar with its progress track and text, and the items of an open
-menu; pixels are read from screenshots of the virtual screen.
+Built on shell_harness.py. The shell's report also names the tab that Panel2 shows, the status
+bar with its progress track and text, and the items of an open menu; pixels are read from
+screenshots of the virtual screen.
 """
 
 import os
 import re
 import subprocess
 import time
-import urllib.parse
-import urllib.request
 
-from shell_e2e import (GAME, OUT, Shell, click, dialog_button, find_window, run_cases, screenshot,
-                       skin_metrics, wait_for, window_gone, xdo)
+from shell_harness import (GAME, OUT, Shell, click, dialog_button, find_window, focus, run_cases, screenshot,
+                           skin_metrics, wait_for, window_gone, window_ids, xdo)
 
 PASS_CAPTION = '请输入解除标签保护密码'
 # Window titles are looked up as regular expressions.
@@ -42,14 +40,6 @@ class TabShell(Shell):
     def rect(self, key):
         n = self.numbers(key)
         return tuple(n[-4:]) if n else None
-
-
-def hits(site, path):
-    return int(site.get('api/hits?path=' + urllib.parse.quote(path, safe='')))
-
-
-def post(site, path):
-    urllib.request.urlopen(urllib.request.Request(site.base + path, data=b'', method='POST'), timeout=10).read()
 
 
 class Shot:
@@ -97,9 +87,7 @@ def dialog_edit(x, title, text):
     """Replaces the text of the dialog's edit box, which has the keyboard focus when the
     dialog is the focused window."""
     find_window(x, title)
-    r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^%s$' % title],
-                       env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.PIPE, text=True)
-    xdo(x, 'windowfocus', '--sync', r.stdout.split()[-1])
+    focus(x, title)
     xdo(x, 'key', 'ctrl+a', 'BackSpace')
     if text:
         xdo(x, 'type', '--delay', 30, text)
@@ -133,12 +121,6 @@ def labels_beside_edit(x, title):
         return sum(1 for row in shot.region((cx + x0, cy + 10, max(0, x1 - x0), 36))
                    for i in range(0, len(row), 3) if max(row[i:i + 3]) < 150)
     return dark(4, box[0] - 4), dark(box[1] + 4, w - 2 * b - 4)
-
-
-def no_window(x, title):
-    r = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^%s$' % title],
-                       env=dict(os.environ, DISPLAY=x.display), stdout=subprocess.PIPE, text=True)
-    return not r.stdout.split()
 
 
 def menu_item(shell, caption):
@@ -224,7 +206,7 @@ def case_protect(x, site):
             wait_for('protected tab active', lambda: shell.tabs()[1] == 1)
             time.sleep(0.5)
             assert shell.shown() == -1 and panel_blank(x, shell), (text, button, shell.shown())
-            assert no_window(x, '提示'), 'a message after a wrong password'
+            assert not window_ids(x, '提示'), 'a message after a wrong password'
             assert host.poll() is None
 
         # The right text shows the page and ends the protection: the next activation asks nothing.
@@ -237,7 +219,7 @@ def case_protect(x, site):
         wait_for('home tab shown', lambda: shell.shown() == 0)
         activate(x, shell, 1)
         wait_for('tab shown without a password', lambda: shell.shown() == 1, 10)
-        assert no_window(x, PASS_CAPTION)
+        assert not window_ids(x, PASS_CAPTION)
 
         # An empty password hides the tab but protects nothing.
         tab_menu(x, shell, 1)
@@ -248,7 +230,7 @@ def case_protect(x, site):
         wait_for('home tab shown', lambda: shell.shown() == 0)
         activate(x, shell, 1)
         wait_for('tab shown without a password', lambda: shell.shown() == 1, 10)
-        assert no_window(x, PASS_CAPTION)
+        assert not window_ids(x, PASS_CAPTION)
         assert host.poll() is None
     finally:
         shell.stop()
@@ -259,16 +241,16 @@ def case_refresh(x, site):
     page = '/help?tab=refresh'
     try:
         shell.wait_tabs(1, 0)
-        wait_for('home page', lambda: hits(site, '/?cid=1') == 1)
+        wait_for('home page', lambda: site.hits('/?cid=1') == 1)
         shell.launch(site.base + page[1:])
         shell.wait_tabs(2, 1)
-        wait_for('page loaded', lambda: hits(site, page) == 1 and shell.progress() == 0, 30)
+        wait_for('page loaded', lambda: site.hits(page) == 1 and shell.progress() == 0, 30)
 
         # Auto-refresh starts off; "全部刷新" reloads every tab once.
         refresh_menu(x, shell)
         assert menu_item(shell, '启用自动刷新')[0] == 0
         click_menu(x, shell, '全部刷新')
-        wait_for('every tab reloaded', lambda: hits(site, page) == 2 and hits(site, '/?cid=1') == 2)
+        wait_for('every tab reloaded', lambda: site.hits(page) == 2 and site.hits('/?cid=1') == 2)
 
         # Cancel in the interval dialog changes nothing (an interval would switch it on).
         refresh_menu(x, shell)
@@ -301,7 +283,7 @@ def case_refresh(x, site):
         close_menu(x, shell)
 
         def reloaded():
-            n = hits(site, page)
+            n = site.hits(page)
             assert n <= 3, 'more than one automatic reload'
             return n == 3
         wait_for('automatic reload', reloaded, 40)
@@ -318,8 +300,8 @@ def case_refresh(x, site):
         assert menu_item(shell, '启用自动刷新')[0] == 0
         close_menu(x, shell)
         time.sleep(max(0.0, start + fired + 24 - time.time()))
-        assert hits(site, page) == 3, 'reloaded after auto-refresh was switched off'
-        assert hits(site, '/?cid=1') == 2, 'the home tab reloaded by itself'
+        assert site.hits(page) == 3, 'reloaded after auto-refresh was switched off'
+        assert site.hits('/?cid=1') == 2, 'the home tab reloaded by itself'
     finally:
         shell.stop()
 
@@ -328,7 +310,7 @@ def case_progress(x, site):
     shell = TabShell(x, site, os.path.join(OUT, 'prog-progress'), (0, 0, 800, 600))
     try:
         shell.wait_tabs(1, 0)
-        wait_for('home page loaded', lambda: hits(site, '/?cid=1') == 1 and shell.progress() == 0
+        wait_for('home page loaded', lambda: site.hits('/?cid=1') == 1 and shell.progress() == 0
                  and shell.shown() == 0, 30)
         time.sleep(1.0)
         assert shell.rect('track') is None
@@ -364,7 +346,7 @@ def case_progress(x, site):
         assert Shot(x).region(track) != idle.region(track)
 
         # The page completes: the track goes.
-        post(site, 'api/release?name=one')
+        site.post('api/release?name=one')
         wait_for('load complete', lambda: shell.progress() == 0 and shell.rect('track') is None, 20)
         time.sleep(0.5)
         assert Shot(x, 'progress-done.png').region(track) == idle.region(track), 'track left after loading'
