@@ -43,9 +43,9 @@ TEST(Scrambler, MatchesTheByteLoopAtAnyOffsetLengthAndKey) {
     std::mt19937 rng(11);
     std::string buffer(2000, '\0');
     for (char& c : buffer) c = static_cast<char>(rng());
-    for (std::string_view key : {std::string_view("\x05"), std::string_view("ab"), std::string_view("seven77"),
-                                 std::string_view("sixteen-bytes-16"), std::string_view("thirty-three bytes of key text!!!"),
-                                 kBuiltInScrambleKey}) {
+    const std::string_view keys[] = {"\x05", "ab", "seven77", "sixteen-bytes-16", "thirty-three bytes of key text!!!",
+                                     kBuiltInScrambleKey};
+    for (std::string_view key : keys) {
         for (std::size_t offset : {0u, 1u, 3u, 8u, 15u}) {
             for (std::size_t len : {1u, 15u, 16u, 17u, 367u, 368u, 369u, 529u, 1111u, 1985u}) {
                 const std::string_view data = std::string_view(buffer).substr(offset, len);
