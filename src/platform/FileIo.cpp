@@ -66,7 +66,7 @@ mode_t CurrentUmask() {
 
 // The file a path names once every symbolic link on the last step is followed: the path itself
 // when it is no link or cannot be read; the link's text when the link dangles (the write then
-// creates the target). A relative link is taken from the link's folder.
+// creates the target). A relative link is taken from the link's folder. Throws on a loop.
 std::string FinalTarget(const std::string& path) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
@@ -84,7 +84,7 @@ std::string FinalTarget(const std::string& path) {
             current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
         }
     }
-    return current;  // a loop: the rename fails as the open of the path would
+    ThrowCreate(path, ELOOP);  // a loop of links: there is no file to replace
 }
 
 // The writer's process id from a temporary name "."+name+".xyf-tmp-"+PID+"-"+six characters.

@@ -1,4 +1,5 @@
 #include "platform/FileIo.h"
+#include "platform/Error.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -56,6 +57,12 @@ TEST(FileIo, WriteThroughSymlinksReplacesTheirFinalTarget) {
     EXPECT_TRUE(fs::is_symlink(dir / "dangling.dat"));
     EXPECT_EQ(ReadWholeFile(dir / "made.dat"), "x");
     EXPECT_EQ(ModeOf(dir / "made.dat"), 0600u);
+
+    // A loop of links is an error, and both links stay.
+    fs::create_symlink("loop2", dir / "loop1");
+    fs::create_symlink("loop1", dir / "loop2");
+    EXPECT_THROW(WriteFileAtomic(dir / "loop1", "x"), Error);
+    EXPECT_TRUE(fs::is_symlink(dir / "loop1"));
 }
 
 TEST(FileIo, ReplacedFilesKeepTheirModeAndNewOnesFollowTheAccess) {
