@@ -47,7 +47,7 @@ TEST(Scrambler, MatchesTheByteLoopAtAnyOffsetLengthAndKey) {
                                      kBuiltInScrambleKey};
     for (std::string_view key : keys) {
         for (std::size_t offset : {0u, 1u, 3u, 8u, 15u}) {
-            for (std::size_t len : {1u, 15u, 16u, 17u, 367u, 368u, 369u, 529u, 1111u, 1985u}) {
+            for (std::size_t len : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 529u, 1471u, 1472u, 1473u, 1985u}) {
                 const std::string_view data = std::string_view(buffer).substr(offset, len);
                 std::string expected(data);
                 for (std::size_t i = 0; i < expected.size(); ++i)
