@@ -1,6 +1,7 @@
 #include "app/RunMode.h"
 
 #include "platform/FileIo.h"
+#include "profiles/ProfileStore.h"
 #include "profiles/Scrambler.h"
 #include "settings/IniFile.h"
 
@@ -28,6 +29,10 @@ void ScrambleFileInPlace(const std::string& path) {
     std::string data = ReadWholeFile(path);
     ScrambleInPlace(data);
     WriteFileAtomic(path, data);
+}
+
+int RemoveLeftoverTempFiles(const std::string& programFolder) {
+    return RemoveStaleTempFiles(programFolder) + RemoveStaleTempFiles(ProfileStore(programFolder).UserDataFolder());
 }
 
 std::vector<std::string> TabHostCommand(const std::string& executable, std::uint32_t container,

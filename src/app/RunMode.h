@@ -25,6 +25,10 @@ RunMode DecideRunMode(const std::vector<std::string>& args, bool shellAnswers);
 // a file that cannot be read is left untouched.
 void ScrambleFileInPlace(const std::string& path);
 
+// Deletes the temporary files that writers which died before finishing left in the program folder
+// and its userdata folder. Returns how many went.
+int RemoveLeftoverTempFiles(const std::string& programFolder);
+
 // The argument vector that starts a tab host: executable, container handle in decimal,
 // location and, when not empty, the user name. Each value stays one argument, blanks included.
 std::vector<std::string> TabHostCommand(const std::string& executable, std::uint32_t container,

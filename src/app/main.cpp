@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
         xyf::BusPaths paths = xyf::BusPathsFor(settings.HomeSite());
         xyf::ShellSearch found = xyf::FindOrClaimShell(paths, g_main_context_default(), {});
         if (found.client) return RunBrowserTabHost(*found.client, args);
+        xyf::RemoveLeftoverTempFiles(xyf::ProgramFolder());
         return RunShell(std::move(found.claim), settings);
     } catch (const xyf::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());

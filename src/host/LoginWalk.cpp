@@ -4,7 +4,10 @@ namespace xyf {
 
 bool IsPasswordField(const LoginInput& input) { return input.type == "password"; }
 
-bool IsTextField(const LoginInput& input) { return input.type == "text"; }
+// Many login pages ask for the user name in an e-mail or telephone field.
+bool IsTextField(const LoginInput& input) {
+    return input.type == "text" || input.type == "email" || input.type == "tel";
+}
 
 std::optional<CapturedLogin> CaptureLoginForm(LoginDocument& document) {
     if (!document.IsHtml()) return std::nullopt;

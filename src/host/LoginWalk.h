@@ -32,6 +32,7 @@ public:
 };
 
 bool IsPasswordField(const LoginInput& input);
+// A field that can hold the user name: type text, email or tel.
 bool IsTextField(const LoginInput& input);
 
 struct CapturedLogin {

@@ -3,8 +3,12 @@
 #include "platform/Error.h"
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +55,60 @@ bool WriteAll(int fd, std::string_view bytes) {
     return true;
 }
 
+constexpr char kTempMarker[] = ".xyf-tmp-";
+constexpr std::size_t kTempMarkerLength = sizeof kTempMarker - 1;
+
+mode_t CurrentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+// The file a path names once every symbolic link on the last step is followed: the path itself
+// when it is no link or cannot be read; the link's text when the link dangles (the write then
+// creates the target). A relative link is taken from the link's folder. Throws on a loop.
+std::string FinalTarget(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::string link(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+        const ssize_t n = ::readlink(current.c_str(), link.data(), link.size());
+        if (n < 0 || static_cast<std::size_t>(n) >= link.size()) return current;
+        link.resize(static_cast<std::size_t>(n));
+        if (link.empty()) return current;
+        if (link.front() == '/') {
+            current = link;
+        } else {
+            const std::size_t slash = current.rfind('/');
+            current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
+        }
+    }
+    ThrowCreate(path, ELOOP);  // a loop of links: there is no file to replace
+}
+
+// The writer's process id from a temporary name "."+name+".xyf-tmp-"+PID+"-"+six characters.
+std::optional<pid_t> TempFileWriter(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return std::nullopt;
+    const std::size_t marker = name.rfind(kTempMarker);
+    if (marker == std::string_view::npos || marker == 0) return std::nullopt;
+    std::string_view rest = name.substr(marker + kTempMarkerLength);
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash > 9 || rest.size() - dash - 1 != 6) return std::nullopt;
+    pid_t pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9') return std::nullopt;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) return std::nullopt;
+    return pid;
+}
+
+bool WriterIsRunning(pid_t pid) {
+    // EPERM: the process exists but belongs to someone else.
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
@@ -85,27 +143,38 @@ std::string ReadWholeFile(const std::string& path) {
     return data;
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    // The temporary file lives in the same folder so the rename never crosses file systems.
-    std::string tmp = path + ".XXXXXX";
-    int fd = ::mkstemp(tmp.data());
+void WriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAccess access) {
+    // Replace the file a link points to, not the link. The temporary file lives in the target's
+    // folder so the rename never crosses file systems.
+    const std::string target = FinalTarget(path);
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    // A long name is cut so that the temporary name stays within the file system's limit.
+    const std::string name = target.substr(folder.size()).substr(0, 200);
+    std::string tmp = folder + "." + name + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
+    // mkostemp creates the file 0600: what is written is nobody else's business until it is done.
+    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0) ThrowCreate(path, errno);
-    // Keep the permissions of the file being replaced; a new file gets the usual 0644 less umask.
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) {
-        ::fchmod(fd, old.st_mode & 07777);
+    mode_t mode;
+    if (::stat(target.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else if (access == NewFileAccess::OwnerOnly) {
+        mode = 0600;
     } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(fd, 0644 & ~mask);
+        mode = 0644 & ~CurrentUmask();
     }
     bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
     int err = errno;
+    if (ok && ::fchmod(fd, mode) != 0) {
+        ok = false;
+        err = errno;
+    }
     if (::close(fd) != 0 && ok) {
         ok = false;
         err = errno;
     }
-    if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
         ok = false;
         err = errno;
     }
@@ -114,7 +183,6 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
         ThrowCreate(path, err);
     }
     // Make the rename itself durable.
-    std::string folder = path.substr(0, path.rfind('/') + 1);
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
@@ -122,14 +190,32 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes) {
     }
 }
 
-void EnsureDirectory(const std::string& path) {
+void EnsureDirectory(const std::string& path, NewFileAccess access) {
     if (DirectoryExists(path)) return;
-    if (::mkdir(path.c_str(), 0755) != 0) {
+    if (::mkdir(path.c_str(), access == NewFileAccess::OwnerOnly ? 0700 : 0755) != 0) {
         const int err = errno;
         // EEXIST is fine only when someone else just made the folder, not when a file is in the way.
         if (err != EEXIST || !DirectoryExists(path))
             throw Error(FormatText("Cannot create folder \"%s\". %s", {path, SystemReason(err)}));
     }
+}
+
+int RemoveStaleTempFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    const int dfd = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        const std::optional<pid_t> writer = TempFileWriter(name);
+        if (!writer || WriterIsRunning(*writer)) continue;
+        struct stat st {};
+        // Only regular files: a link or folder of that name is not ours.
+        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlinkat(dfd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 }  // namespace xyf

@@ -10,12 +10,29 @@ bool DirectoryExists(const std::string& path);
 // Reads a whole file; throws Error "Cannot open file "%s". %s" when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);
 
+// Who may read a file or folder the program creates. Files and folders that hold game passwords
+// are the user's own; everything else gets the usual mode less the umask.
+enum class NewFileAccess {
+    Usual,      // files 0644, folders 0755, less the umask
+    OwnerOnly,  // files 0600, folders 0700
+};
+
 // Replaces a file as a whole: writes a temporary file beside it, flushes it to disk and renames
 // it over the old one, so a crash or a full disk leaves either the old or the new file.
+// A symbolic link is followed to its final target, which is replaced; the link stays. An
+// existing file keeps its mode; a new one gets the mode of `access`. The temporary file is
+// "."+name+".xyf-tmp-"+PID+"-"+six characters, readable by the owner only.
 // Throws Error "Cannot create file "%s". %s" on any failure; the old file is then untouched.
-void WriteFileAtomic(const std::string& path, std::string_view bytes);
+void WriteFileAtomic(const std::string& path, std::string_view bytes,
+                     NewFileAccess access = NewFileAccess::Usual);
 
 // Creates one folder (its parent must exist); throws Error "Cannot create folder "%s". %s".
-void EnsureDirectory(const std::string& path);
+// An existing folder is left as it is.
+void EnsureDirectory(const std::string& path, NewFileAccess access = NewFileAccess::Usual);
+
+// Deletes the temporary files that WriteFileAtomic left in a folder when its process died before
+// renaming them (a crash, kill -9, power loss). Files of processes that still run are kept.
+// Returns how many were deleted; a folder that cannot be read counts as none.
+int RemoveStaleTempFiles(const std::string& folder);
 
 }  // namespace xyf

@@ -26,8 +26,8 @@ void AccountTransfer::ExportAccounts(const std::optional<std::string>& file) {
     if (!file) return;
     bool written = true;
     try {
-        // Same bytes as the profile file of this document.
-        WriteFileAtomic(*file, ScrambledText(store_.Document()));
+        // Same bytes as the profile file of this document, passwords included: private as well.
+        WriteFileAtomic(*file, ScrambledText(store_.Document()), NewFileAccess::OwnerOnly);
     } catch (const Error&) {
         written = false;
     }

@@ -30,8 +30,9 @@ bool ProfileStore::LoadProfileBytes(std::string stored) {
 
 void ProfileStore::SaveProfile() {
     if (path_.empty()) return;
-    EnsureDirectory(UserDataFolder());
-    WriteFileAtomic(path_, ScrambledText(doc_));
+    // Profiles hold game passwords: their folder and files are the user's own.
+    EnsureDirectory(UserDataFolder(), NewFileAccess::OwnerOnly);
+    WriteFileAtomic(path_, ScrambledText(doc_), NewFileAccess::OwnerOnly);
 }
 
 void ProfileStore::ClearProfile() {

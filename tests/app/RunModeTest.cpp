@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace xyf {
 namespace {
@@ -54,6 +56,24 @@ TEST(RunMode, EncryptVerbScramblesInPlaceOnlyInItsExactForm) {
     EXPECT_EQ(RunProgram({XYF_BINARY, "Encrypt", file}), 0);
     EXPECT_EQ(test::ReadFile(file), Scramble(plain));
     EXPECT_NE(RunProgram({XYF_BINARY, "Encrypt", dir / "missing"}), 0);
+}
+
+TEST(RunMode, StartRemovesDeadWritersTemporaryFilesInProgramAndUserdataFolders) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir / "userdata");
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::to_string(gone), alive = std::to_string(getpid());
+    const std::vector<std::string> names = {
+        ".games.xml.xyf-tmp-" + dead + "-Ab3dEf", "userdata/.小明.dat.xyf-tmp-" + dead + "-x1Y2z3",
+        "userdata/.小红.dat.xyf-tmp-" + alive + "-x1Y2z3", "userdata/小明.dat"};
+    for (const std::string& name : names) test::WriteFile(dir / name, "x");
+    EXPECT_EQ(RemoveLeftoverTempFiles(dir.Path()), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / (".games.xml.xyf-tmp-" + dead + "-Ab3dEf")));
+    EXPECT_TRUE(std::filesystem::exists(dir / ("userdata/.小红.dat.xyf-tmp-" + alive + "-x1Y2z3")));
+    EXPECT_TRUE(std::filesystem::exists(dir / "userdata/小明.dat"));
 }
 
 }  // namespace

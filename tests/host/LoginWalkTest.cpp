@@ -57,7 +57,12 @@ TEST(CaptureLoginForm, FindsTheLoginOfAPage) {
         {"fields outside any form are skipped",
          {Text("outside", false), Text("inside"), Password("pw", false), Password("pw2")},
          CapturedLogin{"inside", "pw2"}},
-        {"only type text counts as a user field", {Other("email", "a@b"), Password("pw")}, std::nullopt},
+        {"an email field is a user field", {Other("email", "a@b.cn"), Password("pw")}, CapturedLogin{"a@b.cn", "pw"}},
+        {"a tel field is a user field", {Other("tel", "13800000000"), Password("pw")},
+         CapturedLogin{"13800000000", "pw"}},
+        {"other types are no user field",
+         {Other("search", "s"), Other("number", "1"), Other("hidden", "h"), Other("EMAIL", "x"), Password("pw")},
+         std::nullopt},
         {"types compare exactly", {Text("frank"), Other("PASSWORD", "pw")}, std::nullopt},
         {"no password field", {Text("x"), Text("y")}, std::nullopt},
         {"empty page", {}, std::nullopt},
@@ -92,6 +97,23 @@ TEST(FillLoginForm, WritesPasswordThenUserAndSubmits) {
     EXPECT_EQ((std::vector<std::string>{"set 2=secret", "set 1=alice", "submit 1"}), document.log);
     EXPECT_TRUE(account.user.empty());
     EXPECT_TRUE(account.password.empty());
+}
+
+TEST(FillLoginForm, UserGoesIntoTheNearestTextEmailOrTelField) {
+    struct Case {
+        const char* type;
+        bool userField;
+    };
+    for (const Case& c : {Case{"text", true}, Case{"email", true}, Case{"tel", true}, Case{"search", false},
+                          Case{"number", false}, Case{"hidden", false}, Case{"Tel", false}}) {
+        FakeDocument document({Text(""), Other(c.type, ""), Password("")});
+        FillAccount account{"alice", "secret", ""};
+        EXPECT_TRUE(FillLoginForm(document, account)) << c.type;
+        const std::string userIndex = c.userField ? "1" : "0";
+        EXPECT_EQ((std::vector<std::string>{"set 2=secret", "set " + userIndex + "=alice", "submit " + userIndex}),
+                  document.log)
+            << c.type;
+    }
 }
 
 TEST(FillLoginForm, CheckFieldGetsTheFocusAndNothingIsSubmitted) {

@@ -109,6 +109,9 @@ TEST_F(AccountTransferTest, ExportThenImportAsksOncePerAccountAndOnlyYesOverwrit
     // Same bytes as the profile file of the same document.
     store.SaveProfile();
     EXPECT_EQ(ReadFile(dir / "out.acc"), ReadFile(store.Path()));
+    // It holds the passwords: the user's own.
+    EXPECT_EQ(std::filesystem::status(dir / "out.acc").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     pugi::xml_node a = store.Accounts().Find("A", "u1");
     SetAttr(a, "caption", "changed");

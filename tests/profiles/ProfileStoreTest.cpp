@@ -59,6 +59,19 @@ TEST(ProfileStore, SaveWritesScrambledTextAndCreatesUserdataEvenForDefaultProfil
     EXPECT_EQ(Attr(acc, "caption"), "大号");
 }
 
+TEST(ProfileStore, ProfilesAndTheUserdataFolderAreTheUsersOwn) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    ProfileStore store(dir.Path());
+    for (const std::string& path : {store.DefaultProfilePath(), store.NamedProfilePath("小明")}) {
+        store.SetPath(path);
+        ASSERT_TRUE(store.LoadProfileBytes(Scramble(kProfileXml)));
+        store.SaveProfile();
+        EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write) << path;
+    }
+    EXPECT_EQ(fs::status(store.UserDataFolder()).permissions(), fs::perms::owner_all);
+}
+
 TEST(ProfileStore, LoadWithoutFileKeepsDocumentAndEmptyPathSavesNothing) {
     TempDir dir;
     ProfileStore store(dir.Path());

@@ -37,5 +37,30 @@ TEST(Scrambler, CustomKeyOnlyItsLowNibblesMatter) {
     EXPECT_EQ(Scramble(std::string(3, '\0'), "\xF1\x02"), Scramble(std::string(3, '\0'), "\x11\x32"));
 }
 
+// The plain byte loop the fast form must match, at any start offset and around every edge of
+// its 16-byte chunks and key rounds.
+TEST(Scrambler, MatchesTheByteLoopAtAnyOffsetLengthAndKey) {
+    std::mt19937 rng(11);
+    std::string buffer(2000, '\0');
+    for (char& c : buffer) c = static_cast<char>(rng());
+    const std::string_view keys[] = {"\x05", "ab", "seven77", "sixteen-bytes-16", "thirty-three bytes of key text!!!",
+                                     kBuiltInScrambleKey};
+    for (std::string_view key : keys) {
+        for (std::size_t offset : {0u, 1u, 3u, 8u, 15u}) {
+            for (std::size_t len : {1u, 15u, 16u, 17u, 63u, 64u, 65u, 529u, 1471u, 1472u, 1473u, 1985u}) {
+                const std::string_view data = std::string_view(buffer).substr(offset, len);
+                std::string expected(data);
+                for (std::size_t i = 0; i < expected.size(); ++i)
+                    expected[i] = static_cast<char>(expected[i] ^ (key[i % key.size()] & 0x0F));
+                const std::string_view usedKey = key == kBuiltInScrambleKey ? std::string_view() : key;
+                ASSERT_EQ(Scramble(data, usedKey), expected) << key << " " << offset << " " << len;
+                std::string inPlace(data);
+                ScrambleInPlace(inPlace, usedKey);
+                ASSERT_EQ(inPlace, expected) << key << " " << offset << " " << len;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace xyf
