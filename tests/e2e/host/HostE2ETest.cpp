@@ -32,6 +32,13 @@
 namespace xyf {
 namespace {
 
+// A string GLib allocated, copied and freed.
+std::string TakeGString(gchar* text) {
+    std::string copy = text ? text : "";
+    g_free(text);
+    return copy;
+}
+
 using fixture::Escape;
 using fixture::Unescape;
 using Clock = std::chrono::steady_clock;
@@ -98,7 +105,7 @@ public:
     };
 
     void Start() {
-        socketDir_ = g_dir_make_tmp("xyf-e2e-XXXXXX", nullptr);
+        socketDir_ = TakeGString(g_dir_make_tmp("xyf-e2e-XXXXXX", nullptr));
         socketPath_ = socketDir_ + "/shell.sock";
         listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un address{};
@@ -914,7 +921,7 @@ TEST_F(HostE2E, AControlThatIsNeverShownStillLoadsItsPage) {
 
 TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
     // The shell's hub with its main window, the panel and the container, as the shell makes them.
-    const std::string dir = g_dir_make_tmp("xyf-bus-XXXXXX", nullptr);
+    const std::string dir = TakeGString(g_dir_make_tmp("xyf-bus-XXXXXX", nullptr));
     const std::string path = dir + "/bus.sock";
     const int listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address{};
