@@ -3,6 +3,7 @@
 #include "platform/BusConnection.h"
 #include "platform/BusFrameCodec.h"
 #include "platform/BusLocalWindows.h"
+#include "platform/BusMessageRules.h"
 #include "platform/BusNestedWait.h"
 #include "platform/BusPeerCheck.h"
 #include "platform/BusWindowRegistry.h"
@@ -47,6 +48,7 @@ struct Bus::Impl final : BusNestedWait::Driver {
     WindowHandle shellWindow;
 
     BusNestedWait wait{*this};
+    BusMessageRules rules;
     std::deque<BusMessage> posts;
     bool needReap = false;
     bool anyHeld = false;
@@ -116,7 +118,8 @@ struct Bus::Impl final : BusNestedWait::Driver {
             BusMessage m = Incoming(*c, f);
             std::string replyPayload;
             std::int64_t result = 0;
-            if (m.target) result = local.Deliver(std::move(m), &replyPayload);
+            if (m.target && rules.Allows(m.msg, false, IncomingCrossing()))
+                result = local.Deliver(std::move(m), &replyPayload);
             wait.SendAnswered();
             BusFrame r;
             r.type = kFrameReply;
@@ -128,7 +131,7 @@ struct Bus::Impl final : BusNestedWait::Driver {
         }
         case kFramePost: {
             BusMessage m = Incoming(*c, f);
-            if (m.target) {
+            if (m.target && rules.Allows(m.msg, true, IncomingCrossing())) {
                 m.posted = true;
                 posts.push_back(std::move(m));
                 if (context) g_main_context_wakeup(context);
@@ -150,6 +153,8 @@ struct Bus::Impl final : BusNestedWait::Driver {
             break;
         }
     }
+
+    BusCrossing IncomingCrossing() const { return hub ? BusCrossing::ToShell : BusCrossing::ToHost; }
 
     // The message a frame carries, addressed to a window of this process (empty target when
     // the frame names no such window).
@@ -203,6 +208,12 @@ struct Bus::Impl final : BusNestedWait::Driver {
         bool local = false;
         std::shared_ptr<BusConnection> conn;
         std::uint32_t gen = 0;
+
+        bool Reachable() const { return local || conn; }
+        BusCrossing Crossing(bool hub) const {
+            if (local) return BusCrossing::InProcess;
+            return hub ? BusCrossing::ToHost : BusCrossing::ToShell;
+        }
     };
 
     Route RouteTo(WindowHandle to) {
@@ -231,6 +242,7 @@ struct Bus::Impl final : BusNestedWait::Driver {
     BusNestedWait::Outcome SendFrame(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
                                      std::string_view payload, std::chrono::milliseconds timeout) {
         Route route = RouteTo(to);
+        if (!route.Reachable() || !rules.Allows(msg, false, route.Crossing(hub))) return {};
         if (route.local) {
             BusMessage m;
             m.target = to;
@@ -243,7 +255,6 @@ struct Bus::Impl final : BusNestedWait::Driver {
             out.ok = true;
             return out;
         }
-        if (!route.conn) return {};
         BusFrame f;
         f.type = kFrameSend;
         f.target = to.id;
@@ -258,6 +269,7 @@ struct Bus::Impl final : BusNestedWait::Driver {
     bool PostFrame(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
                    std::string_view payload) {
         Route route = RouteTo(to);
+        if (!route.Reachable() || !rules.Allows(msg, true, route.Crossing(hub))) return false;
         if (route.local) {
             WindowHandle live = local.Live(to);
             if (!live) return false;
@@ -272,7 +284,6 @@ struct Bus::Impl final : BusNestedWait::Driver {
             if (context) g_main_context_wakeup(context);
             return true;
         }
-        if (!route.conn) return false;
         BusFrame f;
         f.type = kFramePost;
         f.target = to.id;

@@ -10,7 +10,8 @@ enum class MsgDirection : std::uint8_t {
     HostToShell,   // a host control to the shell's main window
     ShellToHost,   // the shell to a host control's window
     HostToStatus,  // a host control to the shell's status bar
-    System,        // delivered by the system (tray icon)
+    BothWays,      // window texts: the shell to a host control's window, a host control to the status bar
+    System,        // delivered by the system (tray icon), never over the bus
 };
 
 enum class MsgMode : std::uint8_t { Send, Post, SendOrPost };
@@ -83,7 +84,7 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_HOST_PROGRESS, "WM_HOST_PROGRESS", MsgDirection::HostToShell, MsgMode::Post},
     {WM_HOST_DUPLICATE, "WM_HOST_DUPLICATE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
-    {WM_SETTEXT, "WM_SETTEXT", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_SETTEXT, "WM_SETTEXT", MsgDirection::BothWays, MsgMode::Send},
     {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},
     {WM_CLOSE, "WM_CLOSE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_GETTEXT, "WM_GETTEXT", MsgDirection::ShellToHost, MsgMode::Send},
