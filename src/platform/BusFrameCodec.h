@@ -8,6 +8,8 @@ namespace xyf {
 
 // What travels on the bus's socket: u32 body length, then the body: a fixed header and the payload.
 enum BusFrameType : std::uint8_t { kFrameSend = 1, kFramePost = 2, kFrameReply = 3, kFrameCall = 4 };
+// What a call frame (msg) asks of the hub itself.
+enum BusCallOp : std::uint32_t { kCallCreate = 1, kCallDestroy = 2, kCallParent = 3, kCallShell = 4, kCallExists = 5 };
 
 struct BusFrame {
     std::uint8_t type = 0;

@@ -52,4 +52,35 @@ WindowHandle BusWindowRegistry::Owned(std::uint32_t owner, std::uint64_t id) con
     return {it->first, it->second.gen};
 }
 
+BusFrame BusWindowRegistry::AnswerCall(const BusFrame& f, std::uint32_t connection, WindowHandle shellWindow) {
+    BusFrame r;
+    r.type = kFrameReply;
+    r.seq = f.seq;
+    auto answerHandle = [&r](WindowHandle h) {
+        r.target = h.id;
+        r.gen = h.gen;
+        r.lParam = h ? 1 : 0;
+    };
+    switch (f.msg) {
+    case kCallCreate:
+        answerHandle(Register(f.target, static_cast<std::uint32_t>(f.wParam), connection));
+        break;
+    case kCallDestroy:
+        r.lParam = Unregister({f.target, f.gen}, connection) ? 1 : 0;
+        break;
+    case kCallParent:
+        answerHandle(Parent(f.target));
+        break;
+    case kCallShell:
+        answerHandle(shellWindow);
+        break;
+    case kCallExists:
+        r.lParam = Find({f.target, f.gen}) ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+    return r;
+}
+
 }  // namespace xyf

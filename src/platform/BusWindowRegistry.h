@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Bus.h"
+#include "platform/BusFrameCodec.h"
 
 #include <cstdint>
 #include <map>
@@ -29,6 +30,10 @@ public:
     WindowHandle Parent(std::uint32_t id) const;
     // The live window with this id when that connection owns it, else an empty handle.
     WindowHandle Owned(std::uint32_t owner, std::uint64_t id) const;
+
+    // The reply to a client's call frame; what it creates or destroys belongs to that connection.
+    // Unknown requests answer 0.
+    BusFrame AnswerCall(const BusFrame& call, std::uint32_t connection, WindowHandle shellWindow);
 
 private:
     // X11 ids have the top three bits clear.

@@ -15,7 +15,6 @@ namespace {
 
 using Verdict = BusMessageRules::Verdict;
 constexpr std::uint32_t kPrivate = 0x9000;  // a number the table does not declare
-constexpr std::uint32_t kCreateWindow = 1;  // the hub request that makes a window
 
 // The bus's warnings, collected while this lives.
 class BusWarnings {
@@ -158,7 +157,7 @@ protected:
 TEST_F(BusRefusalTest, TheShellRefusesMessagesAgainstTheTableFromPeersAndToThem) {
     TestShell shell("");  // no executable check: this test process speaks raw bytes
     RawPeer peer(RawConnect(shell.paths.socket));
-    peer.Write(Make(kFrameCall, 1, {}, kCreateWindow));
+    peer.Write(Make(kFrameCall, 1, {}, kCallCreate));
     auto created = peer.Next();
     ASSERT_TRUE(created);
     WindowHandle own{created->target, created->gen};
