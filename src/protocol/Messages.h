@@ -1,6 +1,8 @@
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 // Every message between the shell and its tab hosts, declared once for both sides.
 namespace xyf {
@@ -10,7 +12,8 @@ enum class MsgDirection : std::uint8_t {
     HostToShell,   // a host control to the shell's main window
     ShellToHost,   // the shell to a host control's window
     HostToStatus,  // a host control to the shell's status bar
-    System,        // delivered by the system (tray icon)
+    BothWays,      // window texts: the shell to a host control's window, a host control to the status bar
+    System,        // delivered by the system (tray icon), never over the bus
 };
 
 enum class MsgMode : std::uint8_t { Send, Post, SendOrPost };
@@ -83,18 +86,42 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_HOST_PROGRESS, "WM_HOST_PROGRESS", MsgDirection::HostToShell, MsgMode::Post},
     {WM_HOST_DUPLICATE, "WM_HOST_DUPLICATE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
-    {WM_SETTEXT, "WM_SETTEXT", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_SETTEXT, "WM_SETTEXT", MsgDirection::BothWays, MsgMode::Send},
     {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},
     {WM_CLOSE, "WM_CLOSE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_GETTEXT, "WM_GETTEXT", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_SHELL_RAISE, "WM_SHELL_RAISE", MsgDirection::AnyToShell, MsgMode::Send},
 };
 
+namespace detail {
+// Open addressing over the table: the bus looks up every message it carries.
+inline constexpr std::size_t kMessageSlots = 64;
+static_assert(std::size(kMessageTable) * 2 <= kMessageSlots);
+constexpr std::size_t MessageSlot(std::uint32_t number) { return (number * 0x9E3779B1u) >> 26; }
+inline constexpr auto kMessageSlotTable = [] {
+    std::array<std::uint8_t, kMessageSlots> slots{};  // table position + 1; 0 is an empty slot
+    for (std::size_t i = 0; i < std::size(kMessageTable); ++i) {
+        std::size_t s = MessageSlot(kMessageTable[i].number);
+        while (slots[s] != 0) s = (s + 1) % kMessageSlots;
+        slots[s] = static_cast<std::uint8_t>(i + 1);
+    }
+    return slots;
+}();
+}  // namespace detail
+
 // The table entry of a message number, or nullptr.
 constexpr const MessageInfo* FindMessage(std::uint32_t number) {
-    for (const MessageInfo& m : kMessageTable)
-        if (m.number == number) return &m;
-    return nullptr;
+    for (std::size_t s = detail::MessageSlot(number);; s = (s + 1) % detail::kMessageSlots) {
+        std::size_t entry = detail::kMessageSlotTable[s];
+        if (entry == 0) return nullptr;
+        if (kMessageTable[entry - 1].number == number) return &kMessageTable[entry - 1];
+    }
 }
+
+static_assert([] {
+    for (const MessageInfo& m : kMessageTable)
+        if (FindMessage(m.number) != &m) return false;  // also: no number declared twice
+    return FindMessage(0) == nullptr && FindMessage(0xFFFFFFFFu) == nullptr;
+}());
 
 }  // namespace xyf

@@ -56,7 +56,10 @@ RegistrationReply ReadRegistrationReply(std::string_view text);
 
 // ---- Captured-account record: host to shell ----
 
+// The record's last field: how the account was captured. Hosts send the form kind; the shell
+// also handles the manual kind (always asks, may overwrite a saved account).
 inline constexpr const char* kCaptureKindForm = "0";
+inline constexpr const char* kCaptureKindManual = "1";
 
 struct CapturedAccount {
     std::string location;

@@ -17,7 +17,6 @@ namespace xyf {
 
 inline constexpr const char* kSavePromptCaption = "保存帐号";
 inline constexpr const char* kNoAccountText = "该页面没有帐号信息，无法保存！";
-inline constexpr const char* kCaptureKindManual = "1";
 
 // What the user chose in the save prompt SaveAccountPrompt.
 struct SavePromptAnswer {
