@@ -28,8 +28,8 @@ std::optional<GameMenu> GameMenu::Open(const GameTree& tree, RowId row, const Sa
 bool GameMenu::IsWebAddress(std::string_view address) {
     auto startsWith = [&](std::string_view scheme) {
         return address.size() > scheme.size() &&
-               std::equal(scheme.begin(), scheme.end(), address.begin(), [](char a, char b) {
-                   return std::tolower(static_cast<unsigned char>(a)) == b;
+               std::equal(scheme.begin(), scheme.end(), address.begin(), [](char s, char a) {
+                   return std::tolower(static_cast<unsigned char>(a)) == s;
                });
     };
     return startsWith("http://") || startsWith("https://");
