@@ -16,7 +16,6 @@ bool HasElementChild(pugi::xml_node node) {
 
 void GameTree::Load(pugi::xml_node recentList, pugi::xml_node myGames, pugi::xml_node catalogueRoot) {
     Clear();
-    catalogueRoot_ = catalogueRoot;
     const std::uint32_t r = NewRow(kNone, kNone);
     rows_[r].fixedCaption = kRecentGamesCaption;
     const std::uint32_t m = NewRow(kNone, kNone);
@@ -40,7 +39,6 @@ void GameTree::Clear() {
     liveCount_ = 0;
     firstTop_ = lastTop_ = kNone;
     recent_ = mine_ = RowId{};
-    catalogueRoot_ = {};
     selected_.clear();
     MarkChanged();
 }

@@ -129,7 +129,6 @@ private:
     std::size_t liveCount_ = 0;
     std::uint32_t firstTop_ = kNone, lastTop_ = kNone;
     RowId recent_, mine_;
-    pugi::xml_node catalogueRoot_;
     std::vector<std::uint32_t> selected_;
     mutable std::vector<std::uint32_t> visible_;
     mutable bool visibleDirty_ = true;

@@ -18,7 +18,7 @@ public:
     // The pointer at y (tree coordinates), or a poll tick: true when the hot row changed, and
     // the tree must be repainted once.
     bool Move(const GameTree& tree, const TreeViewport& view, int y);
-    // The pointer is no longer over any row (a right press stops the poll until the next change).
+    // A right press stops the poll until the hot row next changes.
     void StopPolling() { polling_ = false; }
 
     RowId Hot(const GameTree& tree) const { return tree.Valid(hot_) ? hot_ : RowId{}; }
