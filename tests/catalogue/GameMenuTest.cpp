@@ -1,5 +1,7 @@
 #include "catalogue/GameMenu.h"
 
+#include "catalogue/GameAccountAdder.h"
+
 #include "SideBarFixture.h"
 
 namespace xyf {
@@ -88,6 +90,25 @@ TEST_F(SideBarFixture, PagesOpenOnlyWebAddressesAndFallBackToTheHomeSite) {
 
     for (const char* bad : {"", "http://", "ftp://x", " http://x", "javascript:alert(1)", "httpx://y"})
         EXPECT_FALSE(GameMenu::IsWebAddress(bad)) << bad;
+}
+
+TEST_F(SideBarFixture, AddAccountAppendsOrOverwritesOnlyOnYes) {
+    GameAccountAdder adder(store, prompter);
+    const std::string loc = "休闲\\连连看\\";
+    EXPECT_TRUE(adder.Store(loc, "zhang", "连连看", "p1"));
+    EXPECT_TRUE(prompter.boxes.empty());
+    prompter.answers = {kResultNo, kResultYes};
+    EXPECT_FALSE(adder.Store(loc, "zhang", "new", "p2"));
+    EXPECT_EQ(prompter.boxes.back().text, "游戏大厅中有相同的帐号，是否覆盖？");
+    EXPECT_EQ(prompter.boxes.back().buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(adder.Store(loc, "zhang", "new", "p3"));
+
+    ProfileStore disk{dir.Path()};
+    disk.SetPath(store.Path());
+    ASSERT_TRUE(disk.LoadProfile());
+    EXPECT_EQ(disk.Accounts().List(),
+              (std::vector<SavedAccount>{{loc, "zhang", std::string("new"), std::string("p3")}}));
+    EXPECT_EQ(disk.Accounts().SavedPassword(loc, "zhang"), "p3");
 }
 
 }  // namespace
