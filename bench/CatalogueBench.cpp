@@ -1,5 +1,6 @@
 // Catalogue load of 100 000 games in nested folders against pugixml parsing the same text alone,
 // and a lookup of a game five levels deep.
+#include "BenchCatalogue.h"
 #include "catalogue/Catalogue.h"
 #include "platform/FileIo.h"
 #include "profiles/Scrambler.h"
@@ -12,43 +13,12 @@
 
 namespace {
 
-// 10 x 10 x 10 x 10 folders with 10 games each; every tenth game has a direct location.
-std::string CatalogueText() {
-    std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<games version=\"2024.12\">\r\n";
-    int game = 0;
-    for (int a = 0; a < 10; ++a) {
-        s += "<folder caption=\"分类" + std::to_string(a) + "\">\r\n";
-        for (int b = 0; b < 10; ++b) {
-            s += "<folder caption=\"子类" + std::to_string(b) + "\">\r\n";
-            for (int c = 0; c < 10; ++c) {
-                s += "<folder caption=\"系列" + std::to_string(c) + "\">\r\n";
-                for (int d = 0; d < 10; ++d) {
-                    s += "<folder caption=\"区" + std::to_string(d) + "\">\r\n";
-                    for (int g = 0; g < 10; ++g, ++game) {
-                        const std::string n = std::to_string(game);
-                        s += "<item caption=\"游戏" + n + "\" url=\"http://games.example/g/" + n +
-                             "/login\" check=\"code\" infoUrl=\"http://games.example/info/" + n + "\"";
-                        if (g == 0) s += " location=\"http://games.example/direct/" + n + "\"";
-                        s += "/>\r\n";
-                    }
-                    s += "</folder>\r\n";
-                }
-                s += "</folder>\r\n";
-            }
-            s += "</folder>\r\n";
-        }
-        s += "</folder>\r\n";
-    }
-    s += "</games>\r\n";
-    return s;
-}
-
 struct Fixture {
     Fixture() {
         std::string tmpl = (std::filesystem::temp_directory_path() / "xyf-bench-XXXXXX").string();
         folder = mkdtemp(tmpl.data());
         folder += "/";
-        text = CatalogueText();
+        text = xyf::bench::NestedCatalogueText();
         xyf::WriteFileAtomic(folder + "games.xml", xyf::Scramble(text));
     }
     ~Fixture() { std::filesystem::remove_all(folder); }

@@ -1,0 +1,21 @@
+#include "catalogue/GameAccountAdder.h"
+
+namespace xyf {
+
+bool GameAccountAdder::Store(const std::string& location, const std::string& user, const std::string& caption,
+                             const std::string& password) {
+    store_.EnsureSkeleton();
+    const SavedAccount account{location, user, caption, password};
+    SavedAccounts accounts = store_.Accounts();
+    if (pugi::xml_node existing = accounts.Find(location, user)) {
+        if (prompter_.ShowMessageBox(kOverwriteAccountText, kCaptionHint, MessageButtons::YesNo) != kResultYes)
+            return false;
+        SavedAccounts::Update(existing, account);
+    } else {
+        accounts.Add(account, SavedAccountOrder::kLocationFirst);
+    }
+    store_.SaveProfile();
+    return true;
+}
+
+}  // namespace xyf

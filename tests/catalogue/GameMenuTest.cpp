@@ -1,0 +1,115 @@
+#include "catalogue/GameMenu.h"
+
+#include "catalogue/GameAccountAdder.h"
+
+#include "SideBarFixture.h"
+
+namespace xyf {
+namespace {
+
+using test::SideBarFixture;
+using Command = GameMenu::Command;
+
+std::vector<std::string> Captions(const GameMenu& menu) {
+    std::vector<std::string> out;
+    for (const GameMenu::Item& item : menu.Items()) out.push_back(item.caption);
+    return out;
+}
+
+TEST_F(SideBarFixture, MenuListsAccountsOfTheGameInDocumentOrder) {
+    tree.Expand(Find("休闲"));
+    const RowId game = Find("连连看");
+    auto plain = GameMenu::Open(tree, game, store.Accounts());
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(Captions(*plain), (std::vector<std::string>{"添加帐号", "-", "-", "收藏游戏", "游戏资讯", "社区交流"}))
+        << "no accounts: the separators stand together; catalogue games cannot be deleted";
+
+    SavedAccounts accounts = store.Accounts();
+    for (const char* user : {"zhang", "其他", "li si"}) {
+        const std::string location = std::string(user) == "其他" ? "别的\\" : "休闲\\连连看\\";
+        accounts.Add({location, user, {}, {}}, SavedAccountOrder::kLocationFirst);
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        auto menu = GameMenu::Open(tree, game, store.Accounts());
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(Captions(*menu), (std::vector<std::string>{"添加帐号", "-", "登录：[zhang]", "登录：[li si]", "-", "收藏游戏",
+                                                             "游戏资讯", "社区交流"}));
+        EXPECT_EQ(menu->Items()[3].user, "li si");
+        EXPECT_EQ(menu->Location(), "休闲\\连连看\\");
+    }
+
+    EXPECT_FALSE(GameMenu::Open(tree, Find("休闲"), store.Accounts())) << "folders have no menu";
+    EXPECT_FALSE(GameMenu::Open(tree, RowId{}, store.Accounts()));
+
+    lists.AddRecentGame("休闲\\连连看\\");
+    tree.Expand(tree.RecentRow());
+    auto entry = GameMenu::Open(tree, tree.FirstChild(tree.RecentRow()), store.Accounts());
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->Items().back().command, Command::kDelete);
+    EXPECT_EQ(entry->Items().size(), 9u);
+}
+
+TEST_F(SideBarFixture, PagesOpenOnlyWebAddressesAndFallBackToTheHomeSite) {
+    const std::string home = "http://home.example/";
+    tree.Expand(Find("休闲"));
+    lists.AddMyGame("休闲\\连连看\\", false);
+    lists.AddMyGame("http://demo/direct", false);
+    lists.AddMyGame("gone\\", false);
+    const RowId mine = tree.MyGamesRow();
+    const RowId favLlk = tree.FirstChild(mine);
+    const RowId favDirect = tree.NextSibling(favLlk);
+    const RowId favGone = tree.NextSibling(favDirect);
+    using Page = GameMenu::Page;
+    struct Case {
+        RowId row;
+        Page page;
+        std::string address;
+    } cases[] = {
+        {Find("连连看"), Page::kInfo, "http://demo/i/llk"},
+        {Find("连连看"), Page::kCommunity, home + "bbs/"},  // javascript: is refused
+        {Find("Tetris"), Page::kInfo, "HTTPS://demo/i/t"},
+        {Find("Tetris"), Page::kCommunity, home + "bbs/"},  // file: is refused
+        {Find("直达"), Page::kInfo, home},                  // a direct location resolves to nothing
+        {Find("无标题"), Page::kInfo, home},
+        {favLlk, Page::kInfo, "http://demo/i/llk"},         // a list entry is looked up in the catalogue
+        {favDirect, Page::kInfo, home},
+        {favGone, Page::kCommunity, home + "bbs/"},
+    };
+    for (const Case& c : cases) {
+        auto menu = GameMenu::Open(tree, c.row, store.Accounts());
+        ASSERT_TRUE(menu) << c.address;
+        EXPECT_EQ(menu->PageAddress(tree, catalogue, c.page, home), c.address) << tree.Caption(c.row);
+    }
+
+    // The command acts on the right-clicked row; once that row is gone it does nothing.
+    auto menu = GameMenu::Open(tree, favLlk, store.Accounts());
+    ASSERT_TRUE(menu);
+    lists.RemoveListEntry(tree.Node(favLlk));
+    EXPECT_FALSE(menu->Targets(tree));
+    EXPECT_FALSE(menu->PageAddress(tree, catalogue, Page::kInfo, home));
+
+    for (const char* bad : {"", "http://", "ftp://x", " http://x", "javascript:alert(1)", "httpx://y"})
+        EXPECT_FALSE(GameMenu::IsWebAddress(bad)) << bad;
+}
+
+TEST_F(SideBarFixture, AddAccountAppendsOrOverwritesOnlyOnYes) {
+    GameAccountAdder adder(store, prompter);
+    const std::string loc = "休闲\\连连看\\";
+    EXPECT_TRUE(adder.Store(loc, "zhang", "连连看", "p1"));
+    EXPECT_TRUE(prompter.boxes.empty());
+    prompter.answers = {kResultNo, kResultYes};
+    EXPECT_FALSE(adder.Store(loc, "zhang", "new", "p2"));
+    EXPECT_EQ(prompter.boxes.back().text, "游戏大厅中有相同的帐号，是否覆盖？");
+    EXPECT_EQ(prompter.boxes.back().buttons, MessageButtons::YesNo);
+    EXPECT_TRUE(adder.Store(loc, "zhang", "new", "p3"));
+
+    ProfileStore disk{dir.Path()};
+    disk.SetPath(store.Path());
+    ASSERT_TRUE(disk.LoadProfile());
+    EXPECT_EQ(disk.Accounts().List(),
+              (std::vector<SavedAccount>{{loc, "zhang", std::string("new"), std::string("p3")}}));
+    EXPECT_EQ(disk.Accounts().SavedPassword(loc, "zhang"), "p3");
+}
+
+}  // namespace
+}  // namespace xyf
