@@ -194,11 +194,17 @@ TEST_F(ShellControllerTest, StateOfTheActiveTabReachesTheBars) {
     Register("a");
     Host& b = Register("b");
     TakeLog();
-    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_BACK_STATE, b.window.id, 1);
-    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_PROGRESS, b.window.id, 120);
+    // Hosts post their state; the posts are handled from the main loop.
+    const auto postAndRun = [&](std::uint32_t msg, std::uint32_t window, std::int64_t value) {
+        ASSERT_TRUE(shell.bus->Post(shell.bus->ShellWindow(), msg, window, value));
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    };
+    postAndRun(WM_HOST_BACK_STATE, b.window.id, 1);
+    postAndRun(WM_HOST_PROGRESS, b.window.id, 120);
     EXPECT_EQ(TakeLog(), (Log{"navigation 10", "navigation 10"}));
     EXPECT_EQ(controller.ActiveProgress(), 120);
-    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_FORWARD_STATE, hosts[0]->window.id, 1);
+    postAndRun(WM_HOST_FORWARD_STATE, hosts[0]->window.id, 1);
     EXPECT_TRUE(view.log.empty()) << "a tab in the background changes nothing on screen";
 
     const int paints = view.statusBarPaints;
