@@ -106,6 +106,9 @@ protected:
         gtk_widget_show_all(window_);
         g_signal_connect(view, "load-failed",
                          G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, gchar*, GError* error, gpointer self) {
+                             // The page a new load replaces fails as cancelled; only real failures count.
+                             if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED))
+                                 return FALSE;
                              static_cast<ResourceSchemeTest*>(self)->failure_ = error->message;
                              return FALSE;
                          }),
