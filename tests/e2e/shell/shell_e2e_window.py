@@ -229,8 +229,17 @@ def case_tab_menu(x, site):
         shell.wait_tabs(1, 0)
         host = shell.launch(GAME)
         shell.wait_tabs(2, 1)
-        wait_for('tab drawn', lambda: shell.numbers('tab 1'))
-        time.sleep(1.0)  # the tab bar settles with its title
+        wait_for('game page served', lambda: site.hits('/games/plain/') == 1)
+        # Both pages loaded and the report quiet: a title change of any tab asks every host for
+        # its title, which would wait on the stopped host before the menu could.
+        last = [None, time.time()]
+
+        def settled():
+            report = dict(shell.report)
+            if report != last[0]:
+                last[:] = [report, time.time()]
+            return shell.numbers('tab 1') and shell.numbers('statusbar')[0] == 0 and time.time() - last[1] > 1.5
+        wait_for('the pages to load', settled, 30)
         os.kill(host.pid, signal.SIGSTOP)
         try:
             xdo(x, 'mousemove', '--sync', *shell.centre('tab 1'))
