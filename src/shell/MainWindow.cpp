@@ -170,10 +170,14 @@ bool MainWindow::on_configure_event(GdkEventConfigure* e) {
     const bool handled = SkinnedWindow::on_configure_event(e);
     // The minimum size is the geometry hints'; a height taller than the screen gives up the room
     // the panels take from the work area.
-    if (!maximised_ && !IsFullScreen()) {
+    // The size given for that is not asked about again: it is no new request.
+    if (!maximised_ && !IsFullScreen() && e->height != reducedHeight_) {
         const ScreenAreas areas = Screen();
         const ResizeDecision d = CanResize(e->width, e->height, areas.screen.get_height(), areas.work.get_height());
-        if (d.accept && d.height != e->height) resize(d.width, d.height);
+        if (d.accept && d.height != e->height) {
+            reducedHeight_ = d.height;
+            resize(d.width, d.height);
+        }
     }
     return handled;
 }

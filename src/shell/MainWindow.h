@@ -118,6 +118,8 @@ private:
     bool minimised_ = false;
     bool shown_ = false;
     bool painted_ = false;
+    // The height the last too-tall size was reduced to.
+    int reducedHeight_ = -1;
 };
 
 }  // namespace xyf
