@@ -169,8 +169,7 @@ void MainWindow::ShowBanner(WebKitWebView* neighbour) {
 bool MainWindow::on_configure_event(GdkEventConfigure* e) {
     const bool handled = SkinnedWindow::on_configure_event(e);
     // The minimum size is the geometry hints'; a height taller than the screen gives up the room
-    // the panels take from the work area.
-    // The size given for that is not asked about again: it is no new request.
+    // the panels take from the work area, once: the reduced size coming back is no new request.
     if (!maximised_ && !IsFullScreen() && e->height != reducedHeight_) {
         const ScreenAreas areas = Screen();
         const ResizeDecision d = CanResize(e->width, e->height, areas.screen.get_height(), areas.work.get_height());

@@ -5,6 +5,8 @@
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/menuitem.h>
 
+#include <utility>
+
 namespace xyf {
 
 Gtk::Menu& ShellMenus::Build(const std::vector<MenuEntry>& entries) {
