@@ -66,4 +66,10 @@ bool HostPanel::Shows(TabKey host) const {
     return it->second->get_visible() && stack_.get_visible_child() == it->second.get();
 }
 
+std::optional<TabKey> HostPanel::FocusedHost() const {
+    for (const auto& [key, socket] : sockets_)
+        if (socket->is_focus()) return key;
+    return std::nullopt;
+}
+
 }  // namespace xyf

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace xyf {
@@ -30,6 +31,8 @@ public:
     void RemoveAll();
     // Whether Panel2 shows that host's socket.
     bool Shows(TabKey host) const;
+    // The host whose socket has the window's keyboard focus, if any.
+    std::optional<TabKey> FocusedHost() const;
 
     // After a host was shown or hidden.
     std::function<void()> onChanged;

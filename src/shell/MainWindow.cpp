@@ -86,6 +86,17 @@ void MainWindow::BuildWidgets() {
         menus_.ShowToolMenu(menu, bar, x, y);
     };
     tabBar_.onTabMenu = [this] { menus_.ShowTabMenu(); };
+    // The status bar's pointer moves are the window's: over the bar the window's cursor shows,
+    // not the corner's resize cursor left behind.
+    statusBar_.onPointerMoved = [this](GdkEventMotion* e) {
+        int x = 0, y = 0;
+        if (!statusBar_.Widget().translate_coordinates(*this, static_cast<int>(e->x), static_cast<int>(e->y), x, y))
+            return;
+        GdkEventMotion moved = *e;
+        moved.x = x;
+        moved.y = y;
+        SkinnedWindow::on_motion_notify_event(&moved);
+    };
     toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = [this] {
         report_.Queue();
     };
@@ -106,18 +117,24 @@ void MainWindow::LayoutBars() {
     });
 }
 
+MainWindow::ScreenAreas MainWindow::Screen() {
+    ScreenAreas areas{Gdk::Rectangle(0, 0, 1024, 768), Gdk::Rectangle(0, 0, 1024, 768)};
+    auto display = Gdk::Display::get_default();
+    if (!display) return areas;
+    auto monitor = get_window() ? display->get_monitor_at_window(get_window()) : display->get_primary_monitor();
+    if (!monitor) monitor = display->get_monitor(0);
+    if (!monitor) return areas;
+    monitor->get_geometry(areas.screen);
+    monitor->get_workarea(areas.work);
+    return areas;
+}
+
 void MainWindow::on_show() {
     SkinnedWindow::on_show();
     if (shown_) return;
     shown_ = true;
     // Placement: the work area of the window's monitor.
-    auto display = Gdk::Display::get_default();
-    Gdk::Rectangle work(0, 0, 1024, 768);
-    if (display) {
-        auto monitor = get_window() ? display->get_monitor_at_window(get_window()) : display->get_primary_monitor();
-        if (!monitor) monitor = display->get_monitor(0);
-        if (monitor) monitor->get_workarea(work);
-    }
+    const Gdk::Rectangle work = Screen().work;
     WindowPlacement p = settings_.ReadWindowPlacement(work.get_width(), work.get_height());
     move(static_cast<int>(p.left), static_cast<int>(p.top));
     resize(static_cast<int>(p.width), static_cast<int>(p.height));
@@ -149,6 +166,21 @@ void MainWindow::ShowBanner(WebKitWebView* neighbour) {
     shown.Navigate(ResourceAddress(ExecutablePath(), kAdTopResource));
 }
 
+bool MainWindow::on_configure_event(GdkEventConfigure* e) {
+    const bool handled = SkinnedWindow::on_configure_event(e);
+    // The minimum size is the geometry hints'; a height taller than the screen gives up the room
+    // the panels take from the work area, once: the reduced size coming back is no new request.
+    if (!maximised_ && !IsFullScreen() && e->height != reducedHeight_) {
+        const ScreenAreas areas = Screen();
+        const ResizeDecision d = CanResize(e->width, e->height, areas.screen.get_height(), areas.work.get_height());
+        if (d.accept && d.height != e->height) {
+            reducedHeight_ = d.height;
+            resize(d.width, d.height);
+        }
+    }
+    return handled;
+}
+
 bool MainWindow::on_window_state_event(GdkEventWindowState* e) {
     maximised_ = (e->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0;
     minimised_ = (e->new_window_state & GDK_WINDOW_STATE_ICONIFIED) != 0;
@@ -161,6 +193,10 @@ WindowShowState MainWindow::ShowState() const {
 }
 
 bool MainWindow::on_key_press_event(GdkEventKey* e) {
+    // The window's key handling comes before its focus widget's: a socket holding a tab host's
+    // page passes the key on to that page untouched.
+    if (const std::optional<TabKey> host = panel2_.FocusedHost(); host && controller_.KeysBelongToPage(*host))
+        return SkinnedWindow::on_key_press_event(e);
     toolBar_.CloseOverflowBar();
     ShellKey key = ShellKey::kOther;
     if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;

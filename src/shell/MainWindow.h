@@ -53,6 +53,7 @@ protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
     bool on_key_press_event(GdkEventKey* e) override;
     bool on_window_state_event(GdkEventWindowState* e) override;
+    bool on_configure_event(GdkEventConfigure* e) override;
     void on_show() override;
 
 private:
@@ -93,6 +94,12 @@ private:
     // the page `neighbour` (one web process fewer for the shell).
     void ShowBanner(WebKitWebView* neighbour);
     WindowShowState ShowState() const;
+    // The window's monitor: its whole area and its work area.
+    struct ScreenAreas {
+        Gdk::Rectangle screen;
+        Gdk::Rectangle work;
+    };
+    ScreenAreas Screen();
 
 
     Bus& bus_;
@@ -111,6 +118,8 @@ private:
     bool minimised_ = false;
     bool shown_ = false;
     bool painted_ = false;
+    // The height the last too-tall size was reduced to.
+    int reducedHeight_ = -1;
 };
 
 }  // namespace xyf

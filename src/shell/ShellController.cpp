@@ -110,7 +110,8 @@ void ShellController::PlaceHost(int index, bool show) {
         view_.HideHost(HostOf(index));
 }
 
-void ShellController::OpenHomeTab() { view_.OpenTab(settings_.HomeSite() + "?cid=1"); }
+// The home site itself; only the start-up tab opens on its game list.
+void ShellController::OpenHomeTab() { view_.OpenTab(settings_.HomeSite()); }
 
 // ---- commands ---------------------------------------------------------------------------------
 
@@ -123,6 +124,12 @@ bool ShellController::HandleKey(ShellKey key) {
     if (!fullScreen_.HandleKey(key, view_)) return false;
     ShowFullScreenButton();
     return true;
+}
+
+bool ShellController::KeysBelongToPage(TabKey host) const {
+    for (const ShellTab& t : shell_.Tabs())
+        if (TabKeyOf(t.host) == host) return t.connection != 0;
+    return false;
 }
 
 void ShellController::ShowFullScreenButton() {

@@ -54,6 +54,9 @@ public:
     bool IsFullScreen() const { return fullScreen_.On(); }
     // F11 and Esc; true when the key was used.
     bool HandleKey(ShellKey key);
+    // Whether keys typed while this tab's host has the keyboard are its page's alone: a tab host
+    // in another process sees its own keys, the shell does not take them on the way.
+    bool KeysBelongToPage(TabKey host) const;
 
     // A released toolbar button (not the overflow button, which the toolbar handles itself).
     void RunToolCommand(const ToolCommand& command);

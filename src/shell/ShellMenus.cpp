@@ -5,20 +5,23 @@
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/menuitem.h>
 
+#include <utility>
+
 namespace xyf {
 
 Gtk::Menu& ShellMenus::Build(const std::vector<MenuEntry>& entries) {
     menu_ = std::make_unique<Gtk::Menu>();
-    Fill(*menu_, entries);
+    Fill(*menu_, entries, false);
     return *menu_;
 }
 
-void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries) {
+void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bool checksWhenShown) {
+    std::vector<std::pair<Gtk::CheckMenuItem*, ShellCommand>> checks;
     for (const MenuEntry& e : entries) {
         Gtk::MenuItem* item = nullptr;
         if (e.check) {
             auto* check = Gtk::manage(new Gtk::CheckMenuItem(e.caption));
-            check->set_active(controller_.Checked(e.command));  // before the handler: setting it activates the item
+            checks.emplace_back(check, e.command);
             item = check;
         } else {
             item = Gtk::manage(new Gtk::MenuItem(e.caption));
@@ -26,13 +29,24 @@ void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries) {
         if (e.enabled) item->set_sensitive(e.enabled(controller_));
         if (!e.submenu.empty()) {
             auto* sub = Gtk::manage(new Gtk::Menu());
-            Fill(*sub, e.submenu);
+            Fill(*sub, e.submenu, true);
             item->set_submenu(*sub);
         }
         if (e.command != ShellCommand::kNone)
-            item->signal_activate().connect([this, command = e.command] { controller_.Run(command); });
+            item->signal_activate().connect([this, command = e.command] {
+                if (!settingChecks_) controller_.Run(command);
+            });
         menu.append(*item);
     }
+    auto setChecks = [this, checks] {
+        settingChecks_ = true;
+        for (const auto& [check, command] : checks) check->set_active(controller_.Checked(command));
+        settingChecks_ = false;
+    };
+    if (!checksWhenShown)
+        setChecks();
+    else if (!checks.empty())
+        menu.signal_map().connect(setChecks);
     // End-to-end reports follow a menu as it opens and closes.
     menu.signal_map().connect([this] {
         if (onShownOrHidden) onShownOrHidden();

@@ -31,11 +31,15 @@ public:
 
 private:
     Gtk::Menu& Build(const std::vector<MenuEntry>& entries);
-    void Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries);
+    // A submenu's check marks are asked for when it opens, not with its parent: they may ask a
+    // tab's host, and a host that does not answer must not hold up the menu around them.
+    void Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bool checksWhenShown);
 
     Gtk::Window& owner_;
     ShellController& controller_;
     std::unique_ptr<Gtk::Menu> menu_;
+    // While a check mark is set from its command's state: setting it activates the item.
+    bool settingChecks_ = false;
 };
 
 }  // namespace xyf

@@ -28,8 +28,13 @@ public:
     const StatusBarPaint& LastPaint() const { return paint_; }
     int LastProgress() const { return progress_; }
 
+    // Pointer motion over the bar, in its own coordinates: the window's, not the bar's.
+    std::function<void(GdkEventMotion* e)> onPointerMoved;
+
 private:
     void Draw(const Cairo::RefPtr<Cairo::Context>& cr);
+    // The bar takes input only in its region; presses on the corner reach the window's frame.
+    void ApplyRegion();
 
     const ShellController& controller_;
     std::function<WindowShowState()> showState_;

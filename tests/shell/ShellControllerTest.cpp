@@ -170,8 +170,9 @@ TEST_F(ShellControllerTest, ClosingTabsKeepsTheSocketsInStepAndEndsOnTheHomeTab)
     controller.Flow().Close(0);
     EXPECT_EQ(closed, (Log{"b", "c", "a"}));
     EXPECT_TRUE(view.sockets.empty());
-    // The last tab gone, the home site opens in a tab of its own.
-    EXPECT_EQ(view.log.back(), "open " + settings.HomeSite() + "?cid=1");
+    // The last tab gone, the home site opens in a tab of its own (its address, not the game list
+    // the start-up tab shows).
+    EXPECT_EQ(view.log.back(), "open " + settings.HomeSite());
 }
 
 TEST_F(ShellControllerTest, ProtectedTabShowsOnlyWithItsPassword) {

@@ -12,7 +12,8 @@ stops it.
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
 logged-in account and the log of logins; /api/hits?path=P counts the requests for one path;
-POST /api/reset forgets everything. /slow never
+POST /api/reset forgets everything. /keys is a page that posts every key pressed in it to
+/api/keys, where GET lists them one a line. /slow never
 completes; /slow?hold=NAME completes after POST /api/release?name=NAME.
 """
 
@@ -72,6 +73,7 @@ class SiteState:
             self.requests = []  # paths seen, newest last
             self.hits = {}  # path -> times served, for every path
             self.released = set()  # names of held slow pages that may now complete
+            self.keys = []  # what /keys saw: "focus" and the names of keys pressed
 
     def new_session(self, origin):
         sid = secrets.token_hex(8)
@@ -110,6 +112,14 @@ class SiteState:
     def is_released(self, name):
         with self.lock:
             return name in self.released
+
+    def key_seen(self, key):
+        with self.lock:
+            self.keys.append(key)
+
+    def keys_seen(self):
+        with self.lock:
+            return list(self.keys)
 
     def snapshot(self):
         with self.lock:
@@ -225,6 +235,8 @@ class Handler(BaseHTTPRequestHandler):
             "/api/logins.txt": self.api_logins_text,
             "/api/hits": self.api_hits,
             "/slow": self.slow,
+            "/keys": self.keys_page,
+            "/api/keys": self.api_keys,
             "/files/data.bin": self.binary,
             "/files/pixel.gif": self.pixel,
         }
@@ -243,6 +255,10 @@ class Handler(BaseHTTPRequestHandler):
         if url.path == "/api/reset":
             self.form_data()
             self.state.reset()
+            return self.send(200, '{"ok":true}', "application/json")
+        if url.path == "/api/keys":
+            self.form_data()
+            self.state.key_seen(urllib.parse.parse_qs(url.query).get("key", [""])[0])
             return self.send(200, '{"ok":true}', "application/json")
         if url.path == "/api/release":
             self.form_data()
@@ -356,6 +372,18 @@ class Handler(BaseHTTPRequestHandler):
         except OSError:
             pass
         self.close_connection = True
+
+    def keys_page(self, sid, cookie, query):
+        # Every keydown that reaches the page, and the page getting the keyboard.
+        body = ('<h2>按键测试</h2><p id="last">（无按键）</p>'
+                "<script>function tell(k){fetch('/api/keys?key='+encodeURIComponent(k),{method:'POST'});}"
+                "window.addEventListener('focus',function(){tell('focus');});"
+                "document.addEventListener('keydown',function(e){"
+                "document.getElementById('last').textContent=e.key;tell(e.key);});</script>")
+        self.send(200, page("按键测试", body, who=False))
+
+    def api_keys(self, sid, cookie, query):
+        self.send(200, "".join(k + "\n" for k in self.state.keys_seen()), "text/plain; charset=utf-8")
 
     def binary(self, sid, cookie, query):
         self.send(200, bytes(range(256)) * 16, "application/octet-stream",

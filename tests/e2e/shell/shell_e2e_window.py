@@ -1,18 +1,24 @@
 #!/usr/bin/env python3
 """The main window end to end: tabs activated and closed (a locked one asks first), the tab menu,
 the overflow bar, full screen by button and keys, the home tab after the last tab, the minimum
-size, the close prompt, and the placement written at the end.
+size, the close prompt, and the placement written at the end. Further cases: keys typed in a tab
+host's page reach that page (F11 and Esc too), the status bar's size grip, and the tab menu of a
+tab whose host does not answer.
 
-usage: shell_e2e_window.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER window
+usage: shell_e2e_window.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
+
+CASE is window, keys, grip or tab_menu.
 
 Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 """
 
 import os
+import signal
 import time
 
-from shell_harness import (GAME, OUT, Shell, click, close_button, dialog_button, drag, find_window,
-                           open_tab_menu, press_close_button, run_cases, screenshot, skin_metrics, wait_for, window_gone, xdo)
+from shell_harness import (GAME, OUT, Shell, bitmap_size, click, close_button, dialog_button, drag, find_window,
+                           open_tab_menu, press_close_button, run_cases, screenshot, skin_metrics, wait_for, window_gone,
+                           window_ids, xdo)
 
 
 def case_window(x, site):
@@ -77,14 +83,18 @@ def case_window(x, site):
             xdo(x, 'key', key)
             wait_for('full screen %d after %s' % (state, key), lambda: shell.tabs()[2] == state)
 
-        # Closing every tab brings the home page back, in a new tab; every host has ended.
+        # Closing every tab brings the home page back, in a new tab; every host has ended. The new
+        # tab opens the home site's address; only the start-up tab opens its game list.
         for left in (2, 1):
             click(x, shell.centre('tabbutton 0'))
             shell.wait_tabs(left)
+        assert site.hits('/') == 0 and site.hits('/?cid=1') == 1
         click(x, shell.centre('tabbutton 0'))
         wait_for('tab hosts to end', lambda: all(h.poll() is not None for h in shell.hosts), 30)
         shell.wait_tabs(1, 0)
         wait_for('home tab drawn', lambda: shell.numbers('tab 0'))
+        wait_for('the home site opened', lambda: site.hits('/') == 1)
+        assert site.hits('/?cid=1') == 1, 'the home tab opened the game list again'
 
         # Dragging the window's corner far inwards stops at the minimum size; dragging it out again
         # gives the old size back.
@@ -121,5 +131,137 @@ def case_window(x, site):
         shell.stop()
 
 
+def keys_seen(site):
+    return site.get('api/keys').decode().split()
+
+
+def tab_bar_point(shell):
+    """A point on the tab bar right of the last tab: on the main window, off every page."""
+    x, y, w, h = shell.numbers('tab %d' % (shell.tabs()[0] - 1))[-4:]
+    return x + w + 40, y + h // 2
+
+
+def case_keys(x, site):
+    """Keys typed while a tab host's page has the keyboard are that page's, F11 and Esc too;
+    with an in-process tab or the main window itself F11 and Esc switch full screen. The pointer
+    rests on the tab bar, so each key reaches the main window first, as it does for a user whose
+    pointer is off the page."""
+    shell = Shell(x, site, os.path.join(OUT, 'prog-keys'), (40, 30, 800, 600))
+    try:
+        shell.wait_tabs(1, 0)
+        wait_for('home tab drawn', lambda: shell.numbers('tab 0'))
+        shell.launch(site.base + 'keys')
+        shell.wait_tabs(2, 1)
+        wait_for('key page served', lambda: site.hits('/keys') == 1)
+        wait_for('tab drawn', lambda: shell.numbers('tab 1'))
+        xdo(x, 'windowfocus', '--sync', window_ids(x, '星游坊')[-1])
+        page = shell.panel_point(300, 200)
+        outside = tab_bar_point(shell)
+
+        # The page takes the keyboard by a click into it; a plain key shows it has it.
+        def page_has_keyboard():
+            if 'a' in keys_seen(site):
+                return True
+            click(x, page)
+            xdo(x, 'mousemove', '--sync', *outside)
+            xdo(x, 'key', 'a')
+            time.sleep(0.5)
+            return 'a' in keys_seen(site)
+        wait_for('the page to take keys', page_has_keyboard, 30)
+
+        for key, name in (('Escape', 'Escape'), ('F11', 'F11'), ('Escape', 'Escape')):
+            seen = keys_seen(site).count(name)
+            xdo(x, 'key', key)
+            wait_for('%s in the page' % name, lambda: keys_seen(site).count(name) == seen + 1, 10)
+            assert shell.tabs()[2] == 0, '%s in the page switched full screen' % name
+        screenshot(x, 'keys-page.png')
+
+        # The in-process home tab: F11 and Esc are the shell's.
+        click(x, shell.centre('tab 0'))
+        shell.wait_tabs(2, 0)
+        click(x, shell.panel_point(300, 200))
+        time.sleep(0.5)
+        seen = len(keys_seen(site))
+        for key, state in (('F11', 1), ('Escape', 0), ('F11', 1), ('F11', 0)):
+            xdo(x, 'mousemove', '--sync', *tab_bar_point(shell))
+            xdo(x, 'key', key)
+            wait_for('full screen %d after %s' % (state, key), lambda: shell.tabs()[2] == state)
+        assert len(keys_seen(site)) == seen, 'keys for the home tab reached the other page'
+    finally:
+        shell.stop()
+
+
+def case_grip(x, site):
+    """The size grip at the status bar's right end resizes the window, from the grip's middle
+    (away from the window's border); the minimum size holds."""
+    shell = Shell(x, site, os.path.join(OUT, 'prog-grip'), (40, 30, 800, 600))
+    try:
+        shell.wait_tabs(1, 0)
+        wait_for('status bar', lambda: shell.numbers('statusbar'))
+        _, b = skin_metrics()
+        g = bitmap_size('bg_statusbar.bmp')[0] // 2
+
+        def grip():
+            sx, sy, sw, sh = shell.numbers('statusbar')[-4:]
+            wx, wy, ww, wh = shell.numbers('window')
+            point = (sx + sw - g // 2, sy + sh // 2)
+            assert point[0] < wx + ww - b and point[1] < wy + wh - b, 'the grip lies in the border'
+            return point
+
+        start = grip()
+        drag(x, start, (start[0] + 150, start[1] + 100))
+        wait_for('window grown by the grip', lambda: shell.numbers('window')[2:] == [950, 700], 15)
+        time.sleep(0.5)
+        screenshot(x, 'grip-grown.png')
+        close_button(x, shell)  # the drag has let go of the pointer
+        start = grip()
+        drag(x, start, (start[0] - 400, start[1] - 300))
+        wait_for('minimum size', lambda: shell.numbers('window')[2:] == [790, 550], 15)
+    finally:
+        shell.stop()
+
+
+def case_tab_menu(x, site):
+    """The tab menu of a tab whose host is stopped opens at once; its refresh submenu asks the
+    host when it opens."""
+    shell = Shell(x, site, os.path.join(OUT, 'prog-tab-menu'), (40, 30, 800, 600))
+    try:
+        shell.wait_tabs(1, 0)
+        host = shell.launch(GAME)
+        shell.wait_tabs(2, 1)
+        wait_for('game page served', lambda: site.hits('/games/plain/') == 1)
+        # Both pages loaded and the report quiet: a title change of any tab asks every host for
+        # its title, which would wait on the stopped host before the menu could.
+        last = [None, time.time()]
+
+        def settled():
+            report = dict(shell.report)
+            if report != last[0]:
+                last[:] = [report, time.time()]
+            return shell.numbers('tab 1') and shell.numbers('statusbar')[0] == 0 and time.time() - last[1] > 1.5
+        wait_for('the pages to load', settled, 30)
+        os.kill(host.pid, signal.SIGSTOP)
+        try:
+            xdo(x, 'mousemove', '--sync', *shell.centre('tab 1'))
+            time.sleep(0.15)
+            xdo(x, 'click', 3)
+            clicked = time.time()
+            wait_for('the tab menu while its host is stopped', lambda: shell.numbers('menu 保护标签'), 2.5)
+            print('tab menu open %.2f s after the click' % (time.time() - clicked))
+            screenshot(x, 'tab-menu-host-stopped.png')
+        finally:
+            os.kill(host.pid, signal.SIGCONT)
+        # The host answers again: the submenu shows its state (auto-refresh is off).
+        mx, my, mw, mh = shell.numbers('menu 自动刷新')[-4:]
+        xdo(x, 'mousemove', '--sync', mx + mw // 2, my + mh // 2)
+        wait_for('the refresh submenu', lambda: shell.numbers('menu 启用'), 10)
+        assert shell.numbers('menu 启用')[0] == 0, shell.numbers('menu 启用')
+        xdo(x, 'key', 'Escape')
+        xdo(x, 'key', 'Escape')
+        wait_for('menu to close', lambda: not any(k.startswith('menu ') for k in shell.report))
+    finally:
+        shell.stop()
+
+
 if __name__ == '__main__':
-    run_cases({'window': case_window})
+    run_cases({'window': case_window, 'keys': case_keys, 'grip': case_grip, 'tab_menu': case_tab_menu})
