@@ -1,6 +1,7 @@
 #include "platform/Bus.h"
 
 #include "platform/BusImpl.h"
+#include "platform/Utf8.h"
 #include "protocol/Messages.h"
 
 #include <cstring>
@@ -108,7 +109,8 @@ bool Bus::SetWindowText(WindowHandle window, std::string_view text) {
 
 std::string Bus::GetWindowText(WindowHandle window, std::size_t maxChars) {
     auto r = impl_->SendFrame(window, WM_GETTEXT, maxChars + 1, 0, {}, impl_->options.sendTimeout);
-    if (r.payload.size() > maxChars) r.payload.resize(maxChars);
+    // A peer may answer with more than asked for: the cut still ends on a character.
+    if (r.payload.size() > maxChars) r.payload.resize(Utf8Prefix(r.payload, maxChars).size());
     return r.payload;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/BusLocalWindows.h"
 
+#include "platform/Utf8.h"
+
 #include "protocol/Messages.h"
 
 #include <algorithm>
@@ -36,8 +38,9 @@ std::int64_t BusLocalWindows::Deliver(BusMessage m, std::string* replyPayload) {
     m.target.gen = it->second.gen;
     if (m.msg == WM_GETTEXT) {
         if (m.wParam == 0) return 0;
-        std::size_t n = std::min<std::uint64_t>(it->second.text.size(), m.wParam - 1);
-        if (replyPayload) *replyPayload = it->second.text.substr(0, n);
+        const std::string_view text = Utf8Prefix(it->second.text, m.wParam - 1);
+        const std::size_t n = text.size();
+        if (replyPayload) *replyPayload = std::string(text);
         return static_cast<std::int64_t>(n);
     }
     // The handler may replace itself or end its window while it runs.

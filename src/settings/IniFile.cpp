@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileIo.h"
+#include "platform/Utf8.h"
 
 // Plain byte strings: keys and values stay UTF-8 as they are; no wide-character build.
 #define SI_NO_CONVERSION
@@ -87,7 +88,7 @@ std::optional<std::string> IniFile::Read(const std::string& section, const std::
     const char* v = ini.GetValue(section.c_str(), key.c_str(), nullptr);
     if (!v) return std::nullopt;
     std::string value(v);
-    if (value.size() > kMaxValueLength) value.resize(kMaxValueLength);
+    if (value.size() > kMaxValueLength) value.resize(Utf8Prefix(value, kMaxValueLength).size());
     return value;
 }
 

@@ -92,6 +92,15 @@ TEST_F(BusTest, RegistrationHandshakeNestsTheReplyIntoTheWaitingHost) {
     EXPECT_EQ(shell.proto->Tabs()[1].title, "http://games.invalid/a");
 }
 
+TEST_F(BusTest, LongTitlesAreCutBetweenCharacters) {
+    TestShell shell(XYF_BUS_PEER);
+    std::string title = "a";
+    for (int i = 0; i < 100; ++i) title += "游";  // 301 bytes: 255 would end inside a character
+    Start(HostArgs(shell, {"http://plain.invalid/"}), {{"XYF_PEER_TITLE", title}});
+    ASSERT_TRUE(RunUntil([&] { return shell.Seen(WM_HOST_TITLES).size() == 1; }));
+    EXPECT_EQ(shell.proto->Tabs()[0].title, title.substr(0, 1 + 84 * 3));
+}
+
 TEST_F(BusTest, HostReportsReachTheShell) {
     TestShell shell(XYF_BUS_PEER);
     Start(HostArgs(shell, {"http://plain.invalid/"}), {{"XYF_PEER_STATUS", "正在载入 a b"}, {"XYF_PEER_TITLE", "游戏 标题"}});

@@ -182,6 +182,15 @@ TEST(SettingsTest, LongValuesAreCutTo2047Characters) {
     EXPECT_EQ(s.Login(), std::string(2047, 'a'));
 }
 
+TEST(SettingsTest, LongValuesAreCutBetweenCharacters) {
+    TempDir dir;
+    std::string name = "ab";
+    for (int i = 0; i < 700; ++i) name += "玩";  // 2102 bytes: 2047 would end inside a character
+    WriteFile(dir / "x.ini", "[General]\nlogin=" + name + "\n");
+    Settings s(dir / "x.ini");
+    EXPECT_EQ(s.Login(), name.substr(0, 2 + 681 * 3));
+}
+
 TEST(SettingsTest, RefusedWriteRaisesUnableToWriteAndTheFlagKeepsItsValue) {
     TempDir dir;
     // A directory in place of the file: even root cannot replace it with a file.
