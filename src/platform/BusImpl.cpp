@@ -37,6 +37,20 @@ gboolean SourceDispatch(GSource* s, GSourceFunc, gpointer) {
 
 GSourceFuncs kSourceFuncs = {SourcePrepare, SourceCheck, SourceDispatch, nullptr, nullptr, nullptr};
 
+// A message to a window of another process, as it goes on the wire.
+BusFrame MessageFrame(std::uint8_t type, std::uint32_t target, std::uint32_t gen, std::uint32_t msg,
+                      std::uint64_t wParam, std::int64_t lParam, std::string_view payload) {
+    BusFrame f;
+    f.type = type;
+    f.target = target;
+    f.gen = gen;
+    f.msg = msg;
+    f.wParam = wParam;
+    f.lParam = lParam;
+    f.payload.assign(payload);
+    return f;
+}
+
 }  // namespace
 
 Bus::Impl::Impl(Bus* owner, bool isHub, GMainContext* mainContext, BusOptions busOptions)
@@ -203,15 +217,7 @@ BusNestedWait::Outcome Bus::Impl::SendFrame(WindowHandle to, std::uint32_t msg, 
         out.ok = true;
         return out;
     }
-    BusFrame f;
-    f.type = kFrameSend;
-    f.target = to.id;
-    f.gen = route.gen;
-    f.msg = msg;
-    f.wParam = wParam;
-    f.lParam = lParam;
-    f.payload.assign(payload);
-    return wait.Request(route.conn, std::move(f), timeout);
+    return wait.Request(route.conn, MessageFrame(kFrameSend, to.id, route.gen, msg, wParam, lParam, payload), timeout);
 }
 
 bool Bus::Impl::PostFrame(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
@@ -232,15 +238,7 @@ bool Bus::Impl::PostFrame(WindowHandle to, std::uint32_t msg, std::uint64_t wPar
         if (context) g_main_context_wakeup(context);
         return true;
     }
-    BusFrame f;
-    f.type = kFramePost;
-    f.target = to.id;
-    f.gen = route.gen;
-    f.msg = msg;
-    f.wParam = wParam;
-    f.lParam = lParam;
-    f.payload.assign(payload);
-    return Write(*route.conn, f, true);
+    return Write(*route.conn, MessageFrame(kFramePost, to.id, route.gen, msg, wParam, lParam, payload), true);
 }
 
 BusNestedWait::Outcome Bus::Impl::Call(BusCallOp op, std::uint32_t target, std::uint32_t gen,
