@@ -35,8 +35,9 @@ public:
     void SetModalResult(int r) { modalResult_ = r; }
     // The skinned window in the platform's modal wait, if any.
     static SkinnedWindow* ModalWaitWindow();
-    // The program is ending: every modal wait returns.
+    // The program is ending: every modal wait returns as Cancel, and a later one at once.
     static void SetTerminating(bool t);
+    static bool Terminating();
 
     void AddDialogButtons(int kind);
     const std::vector<OwnerDrawnBar*>& DialogButtons() const { return dialogButtons_; }
