@@ -186,6 +186,12 @@ void MainWindow::ShowNavigation(bool canGoBack, bool canGoForward) {
     statusBar_.Repaint();
 }
 
+void MainWindow::Raise() {
+    present();
+    // A dialog the shell waits on stays in front of it.
+    if (SkinnedWindow* waiting = ModalWaitWindow(); waiting && waiting != this) waiting->present();
+}
+
 bool MainWindow::StartTabHost(const std::vector<std::string>& argv) {
     std::vector<char*> words;
     for (const std::string& a : argv) words.push_back(const_cast<char*>(a.c_str()));

@@ -70,7 +70,7 @@ private:
     void ShowNavigation(bool canGoBack, bool canGoForward) override;
     void RepaintTabBar() override { tabBar_.Repaint(); }
     void RepaintStatusBar() override { statusBar_.Repaint(); }
-    void Raise() override { present(); }
+    void Raise() override;
     void HideToTray() override { hide(); }
     ClosePromptAnswer ShowClosePrompt(long checkedAction) override;
     std::optional<std::string> ChooseAccountFileToSave() override;
