@@ -14,7 +14,7 @@ import subprocess
 import time
 
 from shell_harness import (GAME, GAME_TITLE, OUT, Shell, click, dialog_button, find_window, log_in, run_cases,
-                           screenshot, wait_for, window_gone, window_ids)
+                           screenshot, still, wait_for, window_gone, window_ids)
 
 
 class UnplacedShell(Shell):
@@ -129,7 +129,15 @@ def case_dead_tab(x, site):
         host.wait(10)
         time.sleep(0.5)
         click(x, shell.centre('tab 1'))
-        wait_for('the ended page', lambda: shell.tabs()[1] == 1 and shell.numbers('ended'))
+        shell.wait_tabs(2, 1)
+        # On screen: the top of the area turns plain, no page (the home page's header is blue there).
+        px, py, pw, _ = shell.numbers('panel')
+
+        def plain():
+            strip = still(x, (px, py, pw, 40))
+            return strip and len({strip[i:i + 3] for i in range(0, len(strip), 3)}) == 1
+        wait_for('a plain area, no page', plain, 15)
+        wait_for('the ended page', lambda: shell.numbers('ended'))
         assert shell.numbers('shown') == [-1], shell.numbers('shown')
         assert shell.tabs()[0] == 2 and shell.numbers('tab 1') == caption
         screenshot(x, 'dead-tab.png')
