@@ -125,7 +125,6 @@ void SkinnedWindow::SetTerminating(bool t) {
     // A nested wait blocked in its loop looks at the flag again.
     g_main_context_wakeup(nullptr);
 }
-bool SkinnedWindow::Terminating() { return g_terminating; }
 int SkinnedWindow::StoredButtonTop() { return g_buttonTop; }
 int SkinnedWindow::StoredRightEdge() { return g_rightEdge; }
 

@@ -37,7 +37,6 @@ public:
     static SkinnedWindow* ModalWaitWindow();
     // The program is ending: every modal wait returns as Cancel, and a later one at once.
     static void SetTerminating(bool t);
-    static bool Terminating();
 
     void AddDialogButtons(int kind);
     const std::vector<OwnerDrawnBar*>& DialogButtons() const { return dialogButtons_; }
