@@ -30,19 +30,25 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
     // The bus accepts tab hosts of this very executable file only.
     auto bus = xyf::Bus::Serve(claim->TakeListenFd(), "/proc/self/exe", g_main_context_default());
     if (!bus) return 1;
+    std::string skinProblem;
     try {
         xyf::LoadSkin("default");
     } catch (const xyf::Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        skinProblem = e.what();
     }
     xyf::ApplySkinStyle();
     xyf::MainWindow window(*bus, settings);
+    if (!skinProblem.empty()) window.ReportStartupProblem(skinProblem);
     window.onEnded = [&] { app->quit(); };
-    // Ending the session ends the shell the ordinary way, so its tabs are closed too.
-    g_unix_signal_add(SIGTERM, [](gpointer w) {
-        static_cast<xyf::MainWindow*>(w)->Shutdown();
-        return G_SOURCE_REMOVE;
-    }, &window);
+    // Ending the session (a logout, a terminal gone, Ctrl+C) ends the shell the ordinary way,
+    // so its tabs are closed too. The handler may run inside a modal wait: it only ends every
+    // wait as Cancel and stops the outer loop; the destruction runs once the stack has unwound.
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        g_unix_signal_add(signal, [](gpointer a) -> gboolean {
+            xyf::SkinnedWindow::SetTerminating(true);
+            static_cast<Gtk::Application*>(a)->quit();
+            return G_SOURCE_CONTINUE;
+        }, app.get());
     std::printf("%u\n", window.ContainerHandle().id);  // the container handle tab hosts are started with
     std::fflush(stdout);
     app->hold();

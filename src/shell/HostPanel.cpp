@@ -10,6 +10,21 @@ HostPanel::HostPanel() {
     stack_.set_hexpand(true);
     stack_.set_vexpand(true);
     stack_.add(blank_);
+    endedText_.set_text("游戏已结束");
+    restart_.set_label("重新开始");
+    restart_.set_halign(Gtk::ALIGN_CENTER);
+    restart_.signal_clicked().connect([this] {
+        if (onRestart) onRestart();
+    });
+    ended_.set_valign(Gtk::ALIGN_CENTER);
+    ended_.set_halign(Gtk::ALIGN_CENTER);
+    ended_.pack_start(endedText_, Gtk::PACK_SHRINK);
+    ended_.pack_start(restart_, Gtk::PACK_SHRINK);
+    ended_.show_all();
+    restart_.signal_size_allocate().connect([this](Gtk::Allocation&) {
+        if (onChanged) onChanged();
+    });
+    stack_.add(ended_);
 }
 
 HostPanel::~HostPanel() { RemoveAll(); }
@@ -28,6 +43,7 @@ void HostPanel::Sync(const std::vector<ShellTab>& tabs) {
             continue;
         }
         if (stack_.get_visible_child() == it->second.get()) stack_.set_visible_child(blank_);
+        if (it->first == endedHost_ && stack_.get_visible_child() == &ended_) stack_.set_visible_child(blank_);
         stack_.remove(*it->second);
         it = sockets_.erase(it);
     }
@@ -52,7 +68,24 @@ void HostPanel::Show(TabKey host) {
     if (onChanged) onChanged();
 }
 
+void HostPanel::ShowEnded(TabKey host) {
+    // The socket keeps the last picture of its plug: it goes out of sight.
+    auto it = sockets_.find(host);
+    if (it != sockets_.end()) it->second->hide();
+    endedHost_ = host;
+    stack_.set_visible_child(ended_);
+    if (onChanged) onChanged();
+}
+
+Gtk::Widget* HostPanel::ShownRestartButton() {
+    return stack_.get_visible_child() == &ended_ && restart_.get_mapped() ? &restart_ : nullptr;
+}
+
 void HostPanel::Hide(TabKey host) {
+    if (host == endedHost_ && stack_.get_visible_child() == &ended_) {
+        stack_.set_visible_child(blank_);
+        if (onChanged) onChanged();
+    }
     auto it = sockets_.find(host);
     if (it == sockets_.end()) return;
     if (stack_.get_visible_child() == it->second.get()) stack_.set_visible_child(blank_);

@@ -3,6 +3,8 @@
 #include "shell/TabFlow.h"
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
 #include <gtkmm/socket.h>
 #include <gtkmm/stack.h>
 
@@ -27,6 +29,10 @@ public:
     void Sync(const std::vector<ShellTab>& tabs);
     void Show(TabKey host);
     void Hide(TabKey host);
+    // The page of a tab whose host went away, in place of its socket.
+    void ShowEnded(TabKey host);
+    // The ended page's button when Panel2 shows it, else null.
+    Gtk::Widget* ShownRestartButton();
     // Takes every socket out (the window's end).
     void RemoveAll();
     // Whether Panel2 shows that host's socket.
@@ -36,10 +42,16 @@ public:
 
     // After a host was shown or hidden.
     std::function<void()> onChanged;
+    // The ended page's "重新开始".
+    std::function<void()> onRestart;
 
 private:
     Gtk::Stack stack_;
     Gtk::Box blank_;
+    Gtk::Box ended_{Gtk::ORIENTATION_VERTICAL, 12};
+    Gtk::Label endedText_;
+    Gtk::Button restart_;
+    TabKey endedHost_ = 0;
     std::map<TabKey, std::unique_ptr<Gtk::Socket>> sockets_;
 };
 

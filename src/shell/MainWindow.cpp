@@ -19,6 +19,8 @@
 #include <glibmm/main.h>
 #include <pangomm/layout.h>
 
+#include <cstdio>
+
 namespace xyf {
 
 // ---- creation ---------------------------------------------------------------------------------
@@ -97,6 +99,7 @@ void MainWindow::BuildWidgets() {
         moved.y = y;
         SkinnedWindow::on_motion_notify_event(&moved);
     };
+    panel2_.onRestart = [this] { controller_.RestartTab(controller_.Protocol().ActiveIndex()); };
     toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = [this] {
         report_.Queue();
     };
@@ -153,6 +156,8 @@ bool MainWindow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
             RegisterResourceScheme(BrowserContext(), settings_.HomeSite());
             BrowserControl* home = OpenInProcessTab(settings_.HomeSite() + "?cid=1");
             ShowBanner(home ? home->View() : nullptr);
+            // After the home tab: the message boxes wait for answers, the tabs go on.
+            Glib::signal_idle().connect_once([this] { controller_.ShowStartupProblems(); });
         });
     }
     return r;
@@ -215,6 +220,23 @@ BrowserControl* MainWindow::OpenInProcessTab(const std::string& address) {
 void MainWindow::ShowNavigation(bool canGoBack, bool canGoForward) {
     toolBar_.ShowNavigation(canGoBack, canGoForward);
     statusBar_.Repaint();
+}
+
+void MainWindow::Raise() {
+    present();
+    // A dialog the shell waits on stays in front of it.
+    if (SkinnedWindow* waiting = ModalWaitWindow(); waiting && waiting != this) waiting->present();
+}
+
+bool MainWindow::StartTabHost(const std::vector<std::string>& argv) {
+    std::vector<char*> words;
+    for (const std::string& a : argv) words.push_back(const_cast<char*>(a.c_str()));
+    words.push_back(nullptr);
+    GError* error = nullptr;
+    if (g_spawn_async(nullptr, words.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) return true;
+    std::fprintf(stderr, "Cannot start a tab host: %s\n", error ? error->message : "unknown error");
+    g_clear_error(&error);
+    return false;
 }
 
 std::optional<std::string> MainWindow::AskPassword() {

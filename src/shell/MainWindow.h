@@ -48,6 +48,8 @@ public:
     bool IsFullScreen() const { return controller_.IsFullScreen(); }
 
     ProfileStore& Profile() { return controller_.Profile(); }
+    // A start-up failure the user is told about once the window is on screen.
+    void ReportStartupProblem(std::string text) { controller_.ReportStartupProblem(std::move(text)); }
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
@@ -61,13 +63,15 @@ private:
     void SyncHosts(const std::vector<ShellTab>& tabs) override { panel2_.Sync(tabs); }
     void ShowHost(TabKey host) override { panel2_.Show(host); }
     void HideHost(TabKey host) override { panel2_.Hide(host); }
+    void ShowEnded(TabKey host) override { panel2_.ShowEnded(host); }
+    bool StartTabHost(const std::vector<std::string>& argv) override;
     void OpenTab(const std::string& address) override { OpenInProcessTab(address); }
     std::optional<std::string> AskPassword() override;
     std::optional<std::string> AskRefreshInterval(const std::string& proposed) override;
     void ShowNavigation(bool canGoBack, bool canGoForward) override;
     void RepaintTabBar() override { tabBar_.Repaint(); }
     void RepaintStatusBar() override { statusBar_.Repaint(); }
-    void Raise() override { present(); }
+    void Raise() override;
     void HideToTray() override { hide(); }
     ClosePromptAnswer ShowClosePrompt(long checkedAction) override;
     std::optional<std::string> ChooseAccountFileToSave() override;

@@ -1,10 +1,12 @@
 #include "shell/ShellController.h"
 
 #include "platform/Error.h"
+#include "platform/ProgramPaths.h"
 #include "platform/XmlDocument.h"
 #include "profiles/AccountTransfer.h"
 #include "protocol/Messages.h"
 #include "shell/RegistrationLookup.h"
+#include "shell/StartupLoad.h"
 
 #include <cstdio>
 
@@ -41,20 +43,22 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
 
     // Until the login dialog exists, the shell works on the default profile.
     profile_.SetPath(profile_.DefaultProfilePath());
-    try {
-        profile_.LoadProfile();
-        catalogue_.LoadCatalogue();
-    } catch (const Error& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-    }
+    startupProblems_ = LoadProfileAndCatalogue(profile_, catalogue_, std::time(nullptr));
 
     shell_.onTabsChanged = [this] { TabsChanged(); };
     shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };
     shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { CapturedAccount(a); };
     shell_.onRaise = [this] { view_.Raise(); };
+    shell_.onHostEnded = [this](int index) { HostEnded(index); };
+    shell_.onHostReplaced = [this](WindowHandle previous, WindowHandle host) {
+        flow_.HostReplaced(TabKeyOf(previous), TabKeyOf(host));
+        hostReplaced_ = true;
+    };
+    bus_.onPeerGone = [this](std::uint32_t connection) { shell_.ConnectionGone(connection); };
 }
 
 ShellController::~ShellController() {
+    bus_.onPeerGone = nullptr;
     bus_.SetHandler(mainHandle_, {});
     bus_.SetHandler(statusHandle_, {});
 }
@@ -72,7 +76,9 @@ int ShellController::ActiveProgress() const {
 
 void ShellController::TabsChanged() {
     const auto& tabs = shell_.Tabs();
-    const bool registered = tabs.size() > knownTabs_ && !placedHosts_.count(TabKeyOf(tabs.back().host));
+    const bool registered =
+        hostReplaced_ || (tabs.size() > knownTabs_ && !placedHosts_.count(TabKeyOf(tabs.back().host)));
+    hostReplaced_ = false;
     view_.SyncHosts(tabs);
     placedHosts_.clear();
     for (const ShellTab& t : tabs) placedHosts_.insert(TabKeyOf(t.host));
@@ -104,10 +110,37 @@ void ShellController::HideHost(int index) {
 
 void ShellController::PlaceHost(int index, bool show) {
     if (index < 0 || index >= TabCount()) return;
-    if (show)
+    if (show && shell_.Tabs()[index].ended)
+        view_.ShowEnded(HostOf(index));
+    else if (show)
         view_.ShowHost(HostOf(index));
     else
         view_.HideHost(HostOf(index));
+}
+
+void ShellController::HostEnded(int index) {
+    // The active tab's area says so at once (a protected one stays covered).
+    if (index == shell_.ActiveIndex()) PlaceHost(index, !flow_.Protected(index));
+    view_.RepaintTabBar();
+}
+
+bool ShellController::RestartTab(int index) {
+    if (index < 0 || index >= TabCount()) return false;
+    const ShellTab& t = shell_.Tabs()[index];
+    if (!t.ended || t.restarting) return false;
+    // What the tab's host was started with: the program, Panel2, the location, the user.
+    std::vector<std::string> argv{ExecutablePath(), std::to_string(panel2Handle_.id), t.location};
+    if (!t.user.empty()) argv.push_back(t.user);
+    if (!view_.StartTabHost(argv)) {
+        ShowError(kRestartFailedText);
+        return false;
+    }
+    return shell_.MarkRestarting(index);
+}
+
+bool ShellController::ActiveTabEnded() const {
+    const int active = shell_.ActiveIndex();
+    return active >= 0 && active < static_cast<int>(shell_.Tabs().size()) && shell_.Tabs()[active].ended;
 }
 
 // The home site itself; only the start-up tab opens on its game list.
@@ -143,7 +176,11 @@ void ShellController::RunToolCommand(const ToolCommand& command) {
         view_.OpenTab(settings_.HomeSite());
         break;
     case ToolAction::kHostCommand:
-        PostToActiveTab(shell_, command.command);
+        // Refreshing a tab whose game ended starts it again.
+        if (command.command == HostCommand::kRefreshNow && ActiveTabEnded())
+            RestartTab(shell_.ActiveIndex());
+        else
+            PostToActiveTab(shell_, command.command);
         break;
     case ToolAction::kFullScreen:
         ToggleFullScreen();
@@ -182,6 +219,14 @@ bool ShellController::Checked(ShellCommand command) {
     case ShellCommand::kAutoRefresh: return flow_.ActiveAutoRefreshChecked();
     default: return false;
     }
+}
+
+void ShellController::ReportStartupProblem(std::string text) { startupProblems_.push_back(std::move(text)); }
+
+void ShellController::ShowStartupProblems() {
+    std::vector<std::string> problems;
+    problems.swap(startupProblems_);
+    for (const std::string& text : problems) ShowError(text);
 }
 
 void ShellController::ShowError(const std::string& text) { view_.ShowMessageBox(text, kCaptionHint, MessageButtons::Ok); }

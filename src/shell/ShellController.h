@@ -19,11 +19,14 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace xyf {
 
 // A host that does not answer WM_CLOSE at the end does not hold the shell up longer than this.
 inline constexpr std::chrono::milliseconds kCloseTabDeadline{1000};
+
+inline constexpr const char* kRestartFailedText = "无法重新开始游戏。";
 
 // The main window's logic without its widgets: the shell's windows on the bus and its side of
 // the host protocol, the tab flow over the protocol's tab list, full screen, the close request
@@ -67,6 +70,18 @@ public:
     void Run(ShellCommand command);
     bool Checked(ShellCommand command);
 
+    // What failed while the program started (the profile and the catalogue from here, the
+    // skin from the program), shown one message box each once the window is on screen.
+    const std::vector<std::string>& StartupProblems() const { return startupProblems_; }
+    void ReportStartupProblem(std::string text);
+    void ShowStartupProblems();
+
+    // A tab whose host process went away starts again in place: a new host with the same
+    // arguments, which takes the tab when it registers. False when the tab has not ended, is
+    // already starting, or the program could not be started (shown).
+    bool RestartTab(int index);
+    bool ActiveTabEnded() const;
+
     // The close request: true when the window may close (a failure is shown and keeps it open).
     bool CloseRequested();
     // The destruction steps, once; false when the shell had already ended.
@@ -75,6 +90,7 @@ public:
 private:
     RegistrationLookup Lookup(const std::string& location, const std::string& user);
     void TabsChanged();
+    void HostEnded(int index);
     void CapturedAccount(const xyf::CapturedAccount& account);
     void ShowError(const std::string& text);
     // The tab bar's leave-full-screen button follows the mode.
@@ -131,6 +147,8 @@ private:
     std::size_t knownTabs_ = 0;
     int lastActive_ = -1;
     bool ended_ = false;
+    bool hostReplaced_ = false;
+    std::vector<std::string> startupProblems_;
 };
 
 }  // namespace xyf

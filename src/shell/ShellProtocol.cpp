@@ -2,6 +2,8 @@
 
 #include "protocol/Messages.h"
 
+#include <algorithm>
+
 namespace xyf {
 
 ShellProtocol::ShellProtocol(Bus& bus, WindowHandle mainWindow, WindowHandle statusBar, Lookup lookup)
@@ -43,22 +45,57 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     // for the same executable) gets a tab.
     WindowHandle host = bus_.OwnedWindow(m.connection, static_cast<std::uint64_t>(m.lParam));
     if (!host) return 0;
-    ShellTab tab;
-    tab.host = host;
-    tab.connection = m.connection;
-    tabs_.push_back(tab);
-    active_ = static_cast<int>(tabs_.size()) - 1;
+    LaunchText launch = SplitLaunchText(bus_.GetWindowText(host, kLaunchTextMaxChars));
+    // The host may have gone while it was asked.
+    if (!bus_.IsWindow(host)) return 0;
+    auto restarted = std::find_if(tabs_.begin(), tabs_.end(), [&](const ShellTab& t) {
+        return t.restarting && t.location == launch.location && t.user == launch.user;
+    });
+    if (restarted != tabs_.end()) {
+        // The same place and caption; the rest is the new host's.
+        const WindowHandle previous = restarted->host;
+        ShellTab tab;
+        tab.host = host;
+        tab.connection = m.connection;
+        tab.title = restarted->title;
+        tab.location = launch.location;
+        tab.user = launch.user;
+        *restarted = tab;
+        active_ = static_cast<int>(restarted - tabs_.begin());
+        if (onHostReplaced) onHostReplaced(previous, host);
+    } else {
+        ShellTab tab;
+        tab.host = host;
+        tab.connection = m.connection;
+        tab.location = launch.location;
+        tab.user = launch.user;
+        tabs_.push_back(tab);
+        active_ = static_cast<int>(tabs_.size()) - 1;
+    }
     if (onTabsChanged) onTabsChanged();
 
-    LaunchText launch = SplitLaunchText(bus_.GetWindowText(host, kLaunchTextMaxChars));
-    for (ShellTab& t : tabs_)
-        if (t.host == host) {
-            t.location = launch.location;
-            t.user = launch.user;
-        }
     RegistrationLookup found = lookup_ ? lookup_(launch.location, launch.user) : RegistrationLookup{};
     bus_.SetWindowText(host, BuildRegistrationReply(launch.location, launch.user, found));
     return 0;
+}
+
+void ShellProtocol::ConnectionGone(std::uint32_t connection) {
+    if (connection == 0) return;
+    for (std::size_t i = 0; i < tabs_.size(); ++i) {
+        ShellTab& t = tabs_[i];
+        if (t.connection != connection || t.ended) continue;
+        t.ended = true;
+        t.restarting = false;
+        t.progress = 0;
+        t.canGoBack = t.canGoForward = false;
+        if (onHostEnded) onHostEnded(static_cast<int>(i));
+    }
+}
+
+bool ShellProtocol::MarkRestarting(int index) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size()) || !tabs_[index].ended) return false;
+    tabs_[index].restarting = true;
+    return true;
 }
 
 int ShellProtocol::TabOf(const BusMessage& m, std::uint64_t windowId) const {
@@ -124,7 +161,8 @@ void ShellProtocol::CloseAllTabs(std::chrono::milliseconds deadline) {
 void ShellProtocol::RefreshTitles() {
     // Hosts answer from inside this loop; work on handles, then store by handle.
     std::vector<WindowHandle> hosts;
-    for (const ShellTab& t : tabs_) hosts.push_back(t.host);
+    for (const ShellTab& t : tabs_)
+        if (!t.ended) hosts.push_back(t.host);  // a dead tab keeps its caption
     for (WindowHandle h : hosts) {
         std::string title = bus_.GetWindowText(h, kTitleMaxChars);
         if (title.empty()) title = kBlankPageTitle;

@@ -22,6 +22,10 @@ struct ShellTab {
     bool canGoBack = false;
     bool canGoForward = false;
     int progress = 0;
+    // Its host process went away; the tab stays until closed or started again.
+    bool ended = false;
+    // Started again: the next host registering with the same location and user takes the tab.
+    bool restarting = false;
 };
 
 // The shell's side of the host protocol, without any widget: the main window's handler for
@@ -50,12 +54,21 @@ public:
     void CloseAllTabs(std::chrono::milliseconds deadline);
     // Reads every tab's title from its host window.
     void RefreshTitles();
+    // A host connection ended: its tabs are marked ended (onHostEnded for each).
+    void ConnectionGone(std::uint32_t connection);
+    // The tab's host is being started again (false for a tab that has not ended): its
+    // registration takes this tab instead of adding one.
+    bool MarkRestarting(int index);
 
     // Notifications to the windows.
     std::function<void()> onTabsChanged;
     std::function<void(int index, std::uint32_t msg)> onActiveStateChanged;
     std::function<void(const CapturedAccount& account, int index)> onCapturedAccount;
     std::function<void()> onRaise;
+    // A tab's host went away.
+    std::function<void(int index)> onHostEnded;
+    // A restarted host took the tab of `previous`; onTabsChanged follows.
+    std::function<void(WindowHandle previous, WindowHandle host)> onHostReplaced;
 
 private:
     std::int64_t Register(const BusMessage& m);

@@ -21,6 +21,11 @@ public:
     // The tab's host window shown on top of Panel2, or hidden.
     virtual void ShowHost(TabKey host) = 0;
     virtual void HideHost(TabKey host) = 0;
+    // In place of a tab's host window that went away: that the game ended, and a way to start
+    // it again (hidden again by HideHost of the same tab or by showing another).
+    virtual void ShowEnded(TabKey host) = 0;
+    // Starts a tab host process with this argument vector; false when it could not start.
+    virtual bool StartTabHost(const std::vector<std::string>& argv) = 0;
     // An in-process tab on `address`; its registration makes it the active tab.
     virtual void OpenTab(const std::string& address) = 0;
 

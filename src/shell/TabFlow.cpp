@@ -41,6 +41,14 @@ void TabFlow::TabRegistered(int previousActive) {
     BarChanged();
 }
 
+void TabFlow::HostReplaced(TabKey previous, TabKey host) {
+    auto it = marks_.find(previous);
+    if (it == marks_.end()) return;
+    TabMarks marks = std::move(it->second);
+    marks_.erase(it);
+    marks_[host] = std::move(marks);
+}
+
 void TabFlow::Activate(int index) {
     const int count = window_.TabCount();
     if (count == 0) return;

@@ -81,6 +81,8 @@ public:
     // After the protocol handler appended a tab and made it active. The tab that was active
     // before is hidden, so Panel2 shows one tab only.
     void TabRegistered(int previousActive);
+    // A tab got a new host window in place of its old one: its marks go with it.
+    void HostReplaced(TabKey previous, TabKey host);
     void Activate(int index);
     void Close(int index);
     // Panel2 got a new size: the active tab follows unless it is protected.

@@ -107,6 +107,10 @@ void WindowReport::Write() {
     for (int i = 0; i < static_cast<int>(tabs.size()); ++i)
         if (panel_.Shows(TabKeyOf(tabs[i].host))) shown = i;
     text += "shown " + std::to_string(shown) + "\n";
+    // The ended page of a dead tab, by its button.
+    if (Gtk::Widget* restart = panel_.ShownRestartButton())
+        text += "ended " + rect(*restart, 0, 0, restart->get_allocated_width(), restart->get_allocated_height(), ox, oy) +
+                "\n";
     OwnerDrawnBar& statusBar = statusBar_.Bar();
     if (statusBar.get_mapped()) {
         // As last drawn.

@@ -6,7 +6,10 @@ namespace xyf {
 
 int SkinPrompter::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
     int kind = buttons == MessageButtons::YesNo ? 4 : buttons == MessageButtons::OkCancel ? 1 : 0;
-    return xyf::ShowMessageBox(caption, text, "", kind);
+    // A text of two lines fills the box's two labels.
+    const auto lf = text.find('\n');
+    if (lf == std::string::npos) return xyf::ShowMessageBox(caption, text, "", kind);
+    return xyf::ShowMessageBox(caption, text.substr(0, lf), text.substr(lf + 1), kind);
 }
 
 }  // namespace xyf

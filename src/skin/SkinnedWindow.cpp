@@ -1,10 +1,13 @@
 #include "skin/SkinnedWindow.h"
 
+#include "platform/Prompter.h"
+
 #include <gdkmm/cursor.h>
 #include <gdkmm/seat.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 #include <glibmm/main.h>
+#include <gtk/gtk.h>
 
 #include <cstdio>
 
@@ -109,7 +112,19 @@ SkinnedWindow::~SkinnedWindow() {
 }
 
 SkinnedWindow* SkinnedWindow::ModalWaitWindow() { return g_modalWait; }
-void SkinnedWindow::SetTerminating(bool t) { g_terminating = t; }
+void SkinnedWindow::SetTerminating(bool t) {
+    g_terminating = t;
+    if (!t) return;
+    // The platform's own dialogs (the file choosers) wait in loops of their own: they end as
+    // Cancel too.
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next)
+        if (GTK_IS_DIALOG(l->data) && gtk_widget_get_visible(GTK_WIDGET(l->data)))
+            gtk_dialog_response(GTK_DIALOG(l->data), GTK_RESPONSE_CANCEL);
+    g_list_free(toplevels);
+    // A nested wait blocked in its loop looks at the flag again.
+    g_main_context_wakeup(nullptr);
+}
 int SkinnedWindow::StoredButtonTop() { return g_buttonTop; }
 int SkinnedWindow::StoredRightEdge() { return g_rightEdge; }
 
@@ -377,6 +392,8 @@ void SkinnedWindow::AddDialogButtons(int kind) {
 }
 
 int SkinnedWindow::ShowModal() {
+    // While the program ends, every modal wait is answered with Cancel, shown or not.
+    if (g_terminating) return kResultCancel;
     modalResult_ = 0;
     showingModal_ = true;
     bool platformModal = g_modalWait == nullptr;
@@ -402,6 +419,7 @@ int SkinnedWindow::ShowModal() {
         set_keep_above(false);
     }
     showingModal_ = false;
+    if (g_terminating) modalResult_ = kResultCancel;
     return modalResult_;
 }
 

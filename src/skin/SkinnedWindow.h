@@ -35,7 +35,7 @@ public:
     void SetModalResult(int r) { modalResult_ = r; }
     // The skinned window in the platform's modal wait, if any.
     static SkinnedWindow* ModalWaitWindow();
-    // The program is ending: every modal wait returns.
+    // The program is ending: every modal wait returns as Cancel, and a later one at once.
     static void SetTerminating(bool t);
 
     void AddDialogButtons(int kind);

@@ -1,10 +1,14 @@
 #include "shell/ShellController.h"
 
 #include "platform/BusTestSupport.h"
+#include "platform/ProgramPaths.h"
+#include "profiles/Scrambler.h"
+#include "shell/StartupLoad.h"
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 namespace xyf {
@@ -24,6 +28,8 @@ public:
     bool maximized = false;
     int tabBarPaints = 0;
     int statusBarPaints = 0;
+    std::vector<std::vector<std::string>> started;
+    std::function<bool(const std::vector<std::string>&)> startHost;
 
     std::string Name(TabKey key) const {
         auto it = names.find(key);
@@ -41,6 +47,11 @@ public:
     }
     void ShowHost(TabKey host) override { log.push_back("show " + Name(host)); }
     void HideHost(TabKey host) override { log.push_back("hide " + Name(host)); }
+    void ShowEnded(TabKey host) override { log.push_back("ended " + Name(host)); }
+    bool StartTabHost(const std::vector<std::string>& argv) override {
+        started.push_back(argv);
+        return startHost ? startHost(argv) : false;
+    }
     void OpenTab(const std::string& address) override { log.push_back("open " + address); }
     std::optional<std::string> AskPassword() override {
         log.push_back("password?");
@@ -309,6 +320,65 @@ TEST_F(ShellControllerTest, CloseActionsWorkOnTheProgramFolder) {
     EXPECT_FALSE(controller.CloseRequested());
 }
 
+// Tab hosts as processes of their own (the bus test's peer), which can die.
+TEST_F(ShellControllerTest, ADeadTabShowsThatItEndedAndStartsAgainInPlace) {
+    const std::string container = std::to_string(controller.ContainerHandle().id);
+    const std::string game = "休闲游戏\\连连看\\";
+    auto peer = [&](const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+        std::vector<std::string> a{XYF_BUS_PEER, "host", shell.paths.socket};
+        a.insert(a.end(), args.begin(), args.end());
+        return Spawn(a, env);
+    };
+    const auto& tabs = controller.Protocol().Tabs();
+    Register("a");
+    pid_t first = peer({container, game, "张三"}, {{"XYF_PEER_TITLE", "连连看"}});
+    ASSERT_TRUE(RunUntil([&] { return tabs.size() == 2 && tabs[1].title == "连连看"; }));
+    const WindowHandle dead = tabs[1].host;
+    view.names[TabKeyOf(dead)] = "game";
+    Register("c");
+    controller.Flow().ToggleLock(1);
+    controller.Flow().Activate(1);
+    TakeLog();
+
+    KillAndReap(first);
+    ASSERT_TRUE(RunUntil([&] { return tabs[1].ended; }));
+    EXPECT_EQ(TakeLog(), (Log{"ended game"})) << "the active tab's area shows it at once";
+    // Coming back to it shows the ended page, never the socket's old picture.
+    controller.Flow().Activate(2);
+    controller.Flow().Activate(1);
+    EXPECT_EQ(TakeLog(), (Log{"navigation 00", "hide game", "show c", "navigation 00", "hide c", "ended game"}));
+    shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_TITLES, 0, 0);
+    EXPECT_EQ(tabs[1].title, "连连看") << "a dead tab keeps its caption";
+    EXPECT_FALSE(controller.RestartTab(0)) << "a live tab does not start again";
+    TakeLog();
+
+    // A program that does not start: said so, and the tab can be tried again.
+    controller.RunToolCommand({ToolAction::kHostCommand, HostCommand::kRefreshNow});
+    EXPECT_EQ(TakeLog(), (Log{std::string("message ") + kRestartFailedText}));
+    EXPECT_FALSE(tabs[1].restarting);
+
+    // The toolbar's refresh: the same arguments as the first start, and the tab in its place.
+    pid_t second = -1;
+    view.startHost = [&](const std::vector<std::string>& argv) {
+        second = peer(std::vector<std::string>(argv.begin() + 1, argv.end()), {});
+        return second > 0;
+    };
+    controller.RunToolCommand({ToolAction::kHostCommand, HostCommand::kRefreshNow});
+    ASSERT_EQ(view.started.size(), 2u);
+    EXPECT_EQ(view.started[1], (std::vector<std::string>{ExecutablePath(), container, game, "张三"}));
+    EXPECT_FALSE(controller.RestartTab(1)) << "already starting";
+    ASSERT_TRUE(RunUntil([&] { return !tabs[1].ended; }));
+    ASSERT_EQ(tabs.size(), 3u);
+    EXPECT_NE(tabs[1].host, dead);
+    EXPECT_EQ(tabs[1].title, "连连看");
+    EXPECT_EQ(tabs[1].user, "张三");
+    EXPECT_EQ(controller.Protocol().ActiveIndex(), 1);
+    EXPECT_TRUE(controller.Flow().Locked(1)) << "its marks stay with the tab";
+    EXPECT_EQ(view.sockets[1], TabKeyOf(tabs[1].host));
+    EXPECT_EQ(view.log.back(), "show ?");
+    KillAndReap(second);
+}
+
 TEST(ShellControllerCloseTest, AFailedSettingsWriteIsShownAndKeepsTheWindow) {
     RuntimeDir runtime;
     TestShell shell{""};
@@ -321,6 +391,26 @@ TEST(ShellControllerCloseTest, AFailedSettingsWriteIsShownAndKeepsTheWindow) {
     EXPECT_FALSE(controller.CloseRequested());
     ASSERT_EQ(view.log.size(), 2u);
     EXPECT_EQ(view.log[1].rfind("message ", 0), 0u) << view.log[1];
+}
+
+TEST(ShellControllerStartTest, LoadFailuresAreShownOnceTheWindowAsks) {
+    RuntimeDir runtime;
+    TestShell shell{""};
+    TempDir folder;
+    WriteFile(folder / "defaultuser.dat", "damaged");
+    Settings settings(folder / "x.ini");
+    FakeView view;
+    ShellController controller(*shell.bus, settings, view, folder.Path());
+    ASSERT_EQ(controller.StartupProblems().size(), 1u);
+    EXPECT_TRUE(view.log.empty()) << "nothing is shown before the window is on screen";
+    controller.ReportStartupProblem("Bitmap image is not valid");
+    controller.ShowStartupProblems();
+    ASSERT_EQ(view.log.size(), 2u);
+    EXPECT_EQ(view.log[0].rfind(std::string("message ") + kDamagedProfileText + "\ndefaultuser.dat.damaged-", 0), 0u)
+        << view.log[0];
+    EXPECT_EQ(view.log[1], "message Bitmap image is not valid");
+    controller.ShowStartupProblems();
+    EXPECT_EQ(view.log.size(), 2u) << "each is shown once";
 }
 
 }  // namespace
