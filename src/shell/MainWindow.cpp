@@ -31,6 +31,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
       tabBar_(controller_),
       statusBar_(controller_, [this] { return ShowState(); }),
       menus_(*this, controller_),
+      sideBar_(controller_, *this, menus_),
       report_(*this, toolBar_, tabBar_, panel2_, statusBar_, menus_, controller_) {
     set_title("星游坊");
     SetMessageBoxOwner(this);
@@ -76,8 +77,11 @@ void MainWindow::BuildWidgets() {
         true);
 
     root_.pack_start(toolBar_.Widget(), Gtk::PACK_SHRINK);
-    root_.pack_start(tabBar_.Widget(), Gtk::PACK_SHRINK);
-    root_.pack_start(panel2_.Widget(), Gtk::PACK_EXPAND_WIDGET);
+    panel3_.pack_start(tabBar_.Widget(), Gtk::PACK_SHRINK);
+    panel3_.pack_start(panel2_.Widget(), Gtk::PACK_EXPAND_WIDGET);
+    content_.pack_start(sideBar_, Gtk::PACK_SHRINK);
+    content_.pack_start(panel3_, Gtk::PACK_EXPAND_WIDGET);
+    root_.pack_start(content_, Gtk::PACK_EXPAND_WIDGET);
     root_.pack_start(statusBar_.Widget(), Gtk::PACK_SHRINK);
     root_.show_all();
 
@@ -86,9 +90,10 @@ void MainWindow::BuildWidgets() {
         menus_.ShowToolMenu(menu, bar, x, y);
     };
     tabBar_.onTabMenu = [this] { menus_.ShowTabMenu(); };
-    toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = [this] {
-        report_.Queue();
-    };
+    toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden =
+        sideBar_.onChanged = [this] { report_.Queue(); };
+    sideBar_.openTab = [this](const std::string& address) { OpenInProcessTab(address); };
+    report_.SetSideBar(&sideBar_);
 
     LayoutBars();
 }

@@ -5,6 +5,7 @@
 #include "shell/ShellController.h"
 #include "shell/ShellMenus.h"
 #include "shell/ShellView.h"
+#include "shell/SideBar.h"
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
 #include "shell/ToolBarView.h"
@@ -80,8 +81,8 @@ private:
     bool IsMaximized() const override { return maximised_; }
     void Maximize() override { maximize(); }
     void SetToolBarVisible(bool visible) override { toolBar_.SetVisible(visible); }
-    bool IsSideBarExpanded() const override { return false; }
-    void SetSideBarExpanded(bool) override {}
+    bool IsSideBarExpanded() const override { return sideBar_.Expanded(); }
+    void SetSideBarExpanded(bool expanded) override { sideBar_.SetExpanded(expanded); }
     bool IsStatusBarVisible() const override { return statusBar_.Visible(); }
     void SetStatusBarVisible(bool visible) override { statusBar_.SetVisible(visible); }
     void SetFullScreenFlag(bool on) override { SetFullScreen(on); }
@@ -100,11 +101,15 @@ private:
     ShellController controller_;
 
     Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
+    // Between the toolbar and the status bar: the side bar, then the tab bar over Panel2.
+    Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::Box panel3_{Gtk::ORIENTATION_VERTICAL};
     ToolBarView toolBar_;
     TabBarView tabBar_;
     HostPanel panel2_;
     StatusBarView statusBar_;
     ShellMenus menus_;
+    SideBar sideBar_;
     WindowReport report_;
 
     bool maximised_ = false;

@@ -34,7 +34,7 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
       flow_(*this),
       profile_(programFolder),
       catalogue_(programFolder),
-      tree_(view),
+      tree_(gameTree_, view),
       lists_(profile_, tree_),
       accounts_(profile_, lists_) {
     bus_.SetShellWindow(mainHandle_);
@@ -44,6 +44,12 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     try {
         profile_.LoadProfile();
         catalogue_.LoadCatalogue();
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    // The side bar's tree over whatever loaded: a profile whose folders cannot be made leaves it empty.
+    try {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
     } catch (const Error& e) {
         std::fprintf(stderr, "%s\n", e.what());
     }

@@ -4,6 +4,8 @@
 
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
+#include <glibmm/main.h>
 
 namespace xyf {
 
@@ -33,6 +35,10 @@ void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries) {
             item->signal_activate().connect([this, command = e.command] { controller_.Run(command); });
         menu.append(*item);
     }
+    ReportShowing(menu);
+}
+
+void ShellMenus::ReportShowing(Gtk::Menu& menu) {
     // End-to-end reports follow a menu as it opens and closes.
     menu.signal_map().connect([this] {
         if (onShownOrHidden) onShownOrHidden();
@@ -40,6 +46,26 @@ void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries) {
     menu.signal_unmap().connect([this] {
         if (onShownOrHidden) onShownOrHidden();
     });
+}
+
+void ShellMenus::ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,
+                              std::function<void()> closed) {
+    menu_ = std::make_unique<Gtk::Menu>();
+    for (const GameMenu::Item& item : menu.Items()) {
+        if (item.command == GameMenu::Command::kSeparator) {
+            menu_->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+            continue;
+        }
+        auto* entry = Gtk::manage(new Gtk::MenuItem(item.caption));
+        entry->signal_activate().connect([run, menu, item] { run(menu, item); });
+        menu_->append(*entry);
+    }
+    ReportShowing(*menu_);
+    // The chosen item runs after the menu deactivated: `closed` waits for the next idle.
+    menu_->signal_deactivate().connect([closed] { Glib::signal_idle().connect_once(closed); });
+    menu_->show_all();
+    if (!menu_->get_attach_widget()) menu_->attach_to_widget(owner_);
+    menu_->popup_at_pointer(nullptr);
 }
 
 void ShellMenus::ShowTabMenu() {
