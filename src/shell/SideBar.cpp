@@ -115,6 +115,7 @@ SideBar::~SideBar() {
     hotPoll_.disconnect();
     stripPoll_.disconnect();
     autoHide_.disconnect();
+    rangeUpdate_.disconnect();
 }
 
 void SideBar::Changed() {
@@ -359,9 +360,16 @@ void SideBar::BuildTree() {
         ScrollTo(scrollbar_.get_adjustment()->get_value() + step * viewport_.rowHeight);
         return true;
     });
+    // The scroll range follows the height once the allocation is over: changing the scroll bar
+    // inside it would start another.
     treeArea_.signal_size_allocate().connect([this](Gtk::Allocation& a) {
+        if (viewport_.height == a.get_height()) return;
         viewport_.height = a.get_height();
-        TreeChanged();
+        if (!rangeUpdate_.connected())
+            rangeUpdate_ = Glib::signal_idle().connect([this] {
+                TreeChanged();
+                return false;
+            });
     });
     scrollbar_.get_adjustment()->signal_value_changed().connect([this] {
         viewport_.scrollY = static_cast<int>(scrollbar_.get_adjustment()->get_value());
@@ -378,7 +386,7 @@ void SideBar::TreeChanged() {
     const double page = std::max(1, viewport_.height);
     adj->configure(std::clamp(adj->get_value(), 0.0, std::max(0.0, content - page)), 0, std::max(content, page),
                    viewport_.rowHeight, page, page);
-    scrollbar_.set_visible(content > page);
+    if (scrollbar_.get_visible() != (content > page)) scrollbar_.set_visible(content > page);
     viewport_.scrollY = static_cast<int>(adj->get_value());
     treeArea_.queue_draw();
     Changed();

@@ -101,7 +101,7 @@ private:
     bool placeholder_ = true;
     int stripX_ = -1, stripY_ = -1;
 
-    sigc::connection hotPoll_, stripPoll_, autoHide_;
+    sigc::connection hotPoll_, stripPoll_, autoHide_, rangeUpdate_;
 };
 
 }  // namespace xyf

@@ -98,7 +98,7 @@ def tick_both(x):
     window_gone(x, '请选择登录帐号')
 
 
-ROW_PITCH = int(os.environ.get('XYF_CHECK_ROW', '24'))
+ROW_PITCH = 22  # a check box row of the dialog's list, as GTK lays it out
 
 
 def case_launch(x, site):
