@@ -101,6 +101,12 @@ def tick_both(x):
 ROW_PITCH = 22  # a check box row of the dialog's list, as GTK lays it out
 
 
+def dismiss_message(x):
+    find_window(x, '提示')
+    click(x, dialog_button(x, '提示', 1))  # the message box's only button sits where Cancel would
+    window_gone(x, '提示')
+
+
 def case_launch(x, site):
     shell = Program(x, site, 'prog-launch')
     try:
@@ -151,20 +157,22 @@ def case_menu(x, site):
         game = shell.wait_row(GAME_CAPTION, 1)
         open_game_menu(x, shell, game)
         click(x, shell.centre('menu 收藏游戏'))
-        find_window(x, '提示')
-        xdo(x, 'key', 'Return')
-        window_gone(x, '提示')
+        dismiss_message(x)
 
         def listed():
             root = shell.profile()
             mine = list(list(root)[1])[0] if root is not None and len(root) > 1 else []
             return [dict(e.attrib) for e in mine]
         wait_for('my games entry', lambda: any(e.get('location') == GAME for e in listed()))
-        mine = shell.wait_row('我的游戏', 0)
-        wait_for('game under my games',
-                 lambda: shell.rows().index(shell.row('我的游戏', 0)) + 1 < len(shell.rows()) and
-                 shell.rows()[shell.rows().index(shell.row('我的游戏', 0)) + 1][5] == GAME_CAPTION)
-        del mine
+        # The entry waits under the closed "我的游戏" row, which opens on a click.
+        click(x, row_point(shell.wait_row('我的游戏', 0)))
+
+        def under_my_games():
+            rows = shell.rows()
+            i = rows.index(shell.row('我的游戏', 0)) if shell.row('我的游戏', 0) else -1
+            return i >= 0 and i + 1 < len(rows) and rows[i + 1][5] == GAME_CAPTION and rows[i + 1][1] == 1
+        wait_for('game under my games', under_my_games)
+        screenshot(x, 'my-games.png')
     finally:
         shell.stop()
 
@@ -190,8 +198,7 @@ def case_search(x, site):
         xdo(x, 'key', 'Return')
         find_window(x, '提示')
         screenshot(x, 'no-match.png')
-        xdo(x, 'key', 'Return')
-        window_gone(x, '提示')
+        dismiss_message(x)
     finally:
         shell.stop()
 
