@@ -13,6 +13,9 @@
 #include "skin/SkinnedWindow.h"
 
 #include <gtkmm/box.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/overlay.h>
 
 #include <functional>
 #include <memory>
@@ -89,6 +92,10 @@ private:
     void NudgeLayout() override { queue_resize(); }
 
     void BuildWidgets();
+    // Docked in the layout, or floating over the content area in a native window of its own,
+    // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
+    void PlaceSideBar(bool docked);
+    void RaiseFloatingSideBar();
     void LayoutBars();
     // ADTop at first show: the banner page compiled into the executable, in the web process of
     // the page `neighbour` (one web process fewer for the shell).
@@ -101,8 +108,12 @@ private:
     ShellController controller_;
 
     Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
-    // Between the toolbar and the status bar: the side bar, then the tab bar over Panel2.
+    // Between the toolbar and the status bar: the side bar (docked), the strip that stands in for
+    // it while it floats, then the tab bar over Panel2. A floating side bar lies in the overlay.
+    Gtk::Overlay overlay_;
     Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::EventBox sideHolder_;
+    Gtk::DrawingArea paintBox1_;
     Gtk::Box panel3_{Gtk::ORIENTATION_VERTICAL};
     ToolBarView toolBar_;
     TabBarView tabBar_;

@@ -154,6 +154,7 @@ void SideBar::BuildHeader() {
         const std::optional<bool> autoSide = frame_.HeaderRelease(down);
         bar.SetDownIndex(-1);
         if (autoSide) {
+            if (onPlacement) onPlacement(frame_.Docked());
             try {
                 controller_.TheSettings().SetAutoSide(*autoSide);
             } catch (const Error& e) {

@@ -45,6 +45,8 @@ public:
     std::string Report() const;
     // Something the report shows changed.
     std::function<void()> onChanged;
+    // The pin changed the placement: the window docks or floats the side bar.
+    std::function<void(bool docked)> onPlacement;
     // An address to open in an in-process tab.
     std::function<void(const std::string&)> openTab;
 

@@ -14,8 +14,8 @@ import subprocess
 import time
 from xml.sax.saxutils import quoteattr
 
-from shell_harness import (GAME, OUT, Shell, click, dialog_button, find_window, run_cases, screenshot, skin_metrics,
-                           wait_for, window_gone, xdo)
+from shell_harness import (GAME, OUT, Shell, click, dialog_button, find_window, grab, run_cases, screenshot,
+                           skin_metrics, wait_for, window_gone, xdo)
 
 ACCOUNTS = [('zhangsan', 'pw-one'), ('lisi', 'pw-two')]
 FOLDER, GAME_CAPTION = '演示游戏', '仙侠奇缘'
@@ -208,21 +208,42 @@ def case_frame(x, site):
     try:
         shell.wait_tabs(1, 0)
         wait_for('side bar', lambda: shell.sidebar() == ['docked', 'expanded'])
+        # A game page in Panel2: its socket window is what a floating side bar must stay above.
+        shell.launch(GAME)
+        shell.wait_tabs(2, 1)
+        wait_for('game page', lambda: site.hits('/games/plain/') >= 1, 30)
+        time.sleep(1.0)
+        recent = shell.wait_row('最近玩过的游戏', 0)
+        docked_pixels = grab(x, recent[0])
+
         # The collapse button, then the strip's button expands it again.
         click(x, centre(shell.numbers('sidebutton 0')))
         wait_for('collapsed', lambda: shell.sidebar() == ['docked', 'collapsed'])
         click(x, centre(shell.numbers('sidestrip')))
         wait_for('expanded', lambda: shell.sidebar() == ['docked', 'expanded'])
-        # The pin: floating, written to the settings, and hidden once the pointer left.
+
+        # The pin: floating, written to the settings, and hidden once the pointer left it.
         click(x, centre(shell.numbers('sidebutton 1')))
         wait_for('floating', lambda: shell.sidebar() and shell.sidebar()[0] == 'floating')
         wait_for('AutoSide written', lambda: shell.setting('AutoSide') == '1')
-        screenshot(x, 'floating.png')
         px, py, pw, ph = shell.numbers('panel')
         xdo(x, 'mousemove', '--sync', px + pw - 40, py + ph // 2)
         wait_for('auto-hidden', lambda: shell.sidebar() == ['floating', 'collapsed'], 10)
-        click(x, centre(shell.numbers('sidestrip')))
-        wait_for('expanded again', lambda: shell.sidebar()[1] == 'expanded')
+        screenshot(x, 'auto-hidden.png')
+
+        # The pointer on the strip brings it back over the game page, painted above the page.
+        sx, sy = centre(shell.numbers('sidestrip'))
+        xdo(x, 'mousemove', '--sync', sx, sy + 60)
+        xdo(x, 'mousemove', '--sync', sx, sy + 62)
+        wait_for('expanded again', lambda: shell.sidebar() == ['floating', 'expanded'])
+        recent = shell.wait_row('最近玩过的游戏', 0)
+        wait_for('floating bar painted over the page', lambda: grab(x, recent[0]) == docked_pixels)
+        screenshot(x, 'floating-over-game.png')
+
+        # The pin again docks it; the settings file says so.
+        click(x, centre(shell.numbers('sidebutton 1')))
+        wait_for('docked', lambda: shell.sidebar() == ['docked', 'expanded'])
+        wait_for('AutoSide cleared', lambda: shell.setting('AutoSide') == '0')
     finally:
         shell.stop()
 
