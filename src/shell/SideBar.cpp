@@ -93,7 +93,7 @@ SideBar::SideBar(ShellController& controller, Gtk::Window& owner, ShellMenus& me
     BuildTitleBar();
     BuildTree();
     strip_.set_size_request(std::max(1, TheSkin()[kBtnSplit].Width()), -1);
-    strip_.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK |
+    strip_.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::BUTTON_RELEASE_MASK |
                       Gdk::LEAVE_NOTIFY_MASK);
     strip_.signal_draw().connect(sigc::mem_fun(*this, &SideBar::DrawStrip));
     strip_.signal_motion_notify_event().connect(sigc::mem_fun(*this, &SideBar::StripMotion));
@@ -197,8 +197,27 @@ bool SideBar::DrawStrip(const Cairo::RefPtr<Cairo::Context>& cr) {
 }
 
 bool SideBar::StripMotion(GdkEventMotion* e) {
+    if (dragX_ >= 0) {
+        const int width = dragWidth_ + static_cast<int>(e->x_root) - dragX_;
+        const int limit = owner_.get_allocated_width() / 2;  // the game area keeps most of the window
+        // Nor narrower than the search box allows: the layout would not follow the frame there.
+        // The title bar is the search box's left, the box and the room SearchBox leaves on its right.
+        const SideBarFrame::SearchBoxPlace place = frame_.SearchBox(0);
+        const int least = TheSkin()[kBtnSplit].Width() + searchBoxLeast_ - place.width;
+        if (width != frame_.Width() && width <= std::max(limit, kSideBarWidth) && width >= least &&
+            frame_.CanResize(width)) {
+            frame_.Resized(width);
+            ApplyWidth();
+        }
+        return true;
+    }
     stripX_ = static_cast<int>(e->x);
     stripY_ = static_cast<int>(e->y);
+    if (Glib::RefPtr<Gdk::Window> window = strip_.get_window()) {
+        const bool border = frame_.IsRightBorder(stripY_, strip_.get_allocated_height());
+        window->set_cursor(border ? Gdk::Cursor::create(strip_.get_display(), "ew-resize")
+                                  : Glib::RefPtr<Gdk::Cursor>());
+    }
     const bool wasExpanded = frame_.Expanded();
     const int offset = frame_.Width() - strip_.get_allocated_width();
     if (frame_.MouseMove(stripX_ + offset, stripY_, strip_.get_allocated_height())) strip_.queue_draw();
@@ -208,12 +227,23 @@ bool SideBar::StripMotion(GdkEventMotion* e) {
 }
 
 bool SideBar::StripPress(GdkEventButton* e) {
-    if (e->button == 1 && e->type == GDK_BUTTON_PRESS && frame_.MouseDown()) strip_.queue_draw();
+    if (e->button != 1 || e->type != GDK_BUTTON_PRESS) return true;
+    // Off the button the strip is the right border, which widens the side bar by dragging.
+    if (frame_.IsRightBorder(static_cast<int>(e->y), strip_.get_allocated_height())) {
+        dragX_ = static_cast<int>(e->x_root);
+        dragWidth_ = frame_.Width();
+        return true;
+    }
+    if (frame_.MouseDown()) strip_.queue_draw();
     return true;
 }
 
 bool SideBar::StripRelease(GdkEventButton* e) {
     if (e->button != 1) return true;
+    if (dragX_ >= 0) {
+        dragX_ = -1;
+        return true;
+    }
     const bool wasExpanded = frame_.Expanded();
     if (frame_.MouseUp()) strip_.queue_draw();
     if (wasExpanded != frame_.Expanded()) ApplyWidth();
@@ -266,6 +296,9 @@ void SideBar::BuildTitleBar() {
     const int H = std::max(1, s[kBgTitlebar2].Height());
     titleBar_.set_size_request(-1, H);
     searchBox_.set_has_frame(false);
+    searchBox_.set_width_chars(1);  // its width follows the side bar's
+    int natural = 0;
+    searchBox_.get_preferred_width(searchBoxLeast_, natural);
     searchBox_.set_text(std::string("'") + kSearchPlaceholder + "'");
     searchBox_.override_color(Rgba(kPlaceholderColour));
     titleBar_.put(searchBox_, 0, 0);
@@ -347,12 +380,11 @@ void SideBar::BuildTree() {
     const SkinBitmap& item = TheSkin()[kBgItem];
     viewport_.rowHeight = std::max(1, item.Height());
     treeArea_.set_can_focus(true);
-    treeArea_.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::LEAVE_NOTIFY_MASK |
+    treeArea_.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK |
                          Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
     treeArea_.signal_draw().connect(sigc::mem_fun(*this, &SideBar::DrawTree));
     treeArea_.signal_button_press_event().connect(sigc::mem_fun(*this, &SideBar::TreePress));
     treeArea_.signal_motion_notify_event().connect(sigc::mem_fun(*this, &SideBar::TreeMotion));
-    treeArea_.signal_leave_notify_event().connect(sigc::mem_fun(*this, &SideBar::TreeLeave));
     treeArea_.signal_scroll_event().connect([this](GdkEventScroll* e) {
         double step = 0;
         if (e->direction == GDK_SCROLL_UP) step = -3;
@@ -462,8 +494,6 @@ bool SideBar::HotPoll() {
     }
     return true;
 }
-
-bool SideBar::TreeLeave(GdkEventCrossing*) { return false; }
 
 bool SideBar::TreePress(GdkEventButton* e) {
     if (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS) return false;

@@ -61,7 +61,6 @@ private:
     bool DrawStrip(const Cairo::RefPtr<Cairo::Context>& cr);
     bool TreePress(GdkEventButton* e);
     bool TreeMotion(GdkEventMotion* e);
-    bool TreeLeave(GdkEventCrossing* e);
     bool HotPoll();
     void ScrollTo(double value);
     void KeepRowVisible(RowId row);
@@ -102,6 +101,9 @@ private:
     Gtk::DrawingArea strip_;
     bool placeholder_ = true;
     int stripX_ = -1, stripY_ = -1;
+    // Dragging the right edge: the root x and the width where it started, or -1.
+    int dragX_ = -1, dragWidth_ = 0;
+    int searchBoxLeast_ = 0;  // the search box's own minimum width
 
     sigc::connection hotPoll_, stripPoll_, autoHide_, rangeUpdate_;
 };

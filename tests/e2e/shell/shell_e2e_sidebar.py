@@ -14,8 +14,8 @@ import subprocess
 import time
 from xml.sax.saxutils import quoteattr
 
-from shell_harness import (GAME, OUT, Shell, click, dialog_button, find_window, grab, run_cases, screenshot,
-                           skin_metrics, wait_for, window_gone, xdo)
+from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, drag, find_window, grab, run_cases,
+                           screenshot, skin_metrics, wait_for, window_gone, xdo)
 
 ACCOUNTS = [('zhangsan', 'pw-one'), ('lisi', 'pw-two')]
 FOLDER, GAME_CAPTION = '演示游戏', '仙侠奇缘'
@@ -173,6 +173,30 @@ def case_menu(x, site):
             return i >= 0 and i + 1 < len(rows) and rows[i + 1][5] == GAME_CAPTION and rows[i + 1][1] == 1
         wait_for('game under my games', under_my_games)
         screenshot(x, 'my-games.png')
+
+        # "添加帐号" on the entry: an empty account is refused, a typed one is stored for the game.
+        entry = shell.row(GAME_CAPTION, 1)
+        assert shell.rows().index(entry) == shell.rows().index(shell.row('我的游戏', 0)) + 1
+        open_game_menu(x, shell, entry)
+        click(x, shell.centre('menu 添加帐号'))
+        find_window(x, '添加帐号')
+        screenshot(x, 'add-account.png')
+        click(x, dialog_button(x, '添加帐号', 0))
+        dismiss_message(x)
+        find_window(x, '添加帐号')
+        time.sleep(0.5)
+        xdo(x, 'type', '--delay', '60', 'wangwu')
+        click(x, dialog_button(x, '添加帐号', 0))
+        window_gone(x, '添加帐号')
+        wait_for('account stored', lambda: [a for a in shell.accounts() if a.get('user') == 'wangwu'])
+        [added] = [a for a in shell.accounts() if a.get('user') == 'wangwu']
+        assert added['location'] == GAME and added['caption'] == GAME_CAPTION, added
+
+        # "删除游戏" is offered for the list entry and takes it out of the file and the tree.
+        open_game_menu(x, shell, shell.row(GAME_CAPTION, 1))
+        click(x, shell.centre('menu 删除游戏'))
+        wait_for('entry removed from the file', lambda: not listed())
+        wait_for('entry removed from the tree', lambda: not under_my_games())
     finally:
         shell.stop()
 
@@ -221,6 +245,29 @@ def case_frame(x, site):
         wait_for('collapsed', lambda: shell.sidebar() == ['docked', 'collapsed'])
         click(x, centre(shell.numbers('sidestrip')))
         wait_for('expanded', lambda: shell.sidebar() == ['docked', 'expanded'])
+
+        # Dragging the strip off its button widens the side bar; it never gets as narrow as the
+        # title bar's bitmap.
+        width = shell.numbers('sidebar')[2]
+        sx, sy = centre(shell.numbers('sidestrip'))
+        drag(x, (sx, sy - 100), (sx + 60, sy - 100))
+        wait_for('wider', lambda: shell.numbers('sidebar')[2] == width + 60)
+        drag(x, (sx + 60, sy - 100), (10, sy - 100))
+        wait_for('narrowest', lambda: shell.numbers('sidebar')[2] < width)
+        assert shell.numbers('sidebar')[2] > bitmap_size('bg_titlebar2.bmp')[0], shell.numbers('sidebar')
+        sx, sy = centre(shell.numbers('sidestrip'))
+        drag(x, (sx, sy - 100), (sx + width - shell.numbers('sidebar')[2], sy - 100))
+        time.sleep(1)
+        wait_for('width back', lambda: shell.numbers('sidebar')[2] == width)
+
+        # Full screen collapses the side bar, and leaving it expands it again. (Keys over a tab
+        # host's page belong to that host's process.)
+        xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
+        xdo(x, 'key', 'F11')
+        wait_for('collapsed in full screen', lambda: shell.tabs()[2] == 1 and shell.sidebar() == ['docked', 'collapsed'])
+        xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
+        xdo(x, 'key', 'F11')
+        wait_for('expanded after full screen', lambda: shell.tabs()[2] == 0 and shell.sidebar() == ['docked', 'expanded'])
 
         # The pin: floating, written to the settings, and hidden once the pointer left it.
         click(x, centre(shell.numbers('sidebutton 1')))
