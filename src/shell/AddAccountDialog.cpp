@@ -6,18 +6,21 @@
 
 namespace xyf {
 
-AddAccountDialog::AddAccountDialog(const std::string& gameCaption) : SkinnedWindow(true, 313, 174) {
+// GTK's entries are taller than 21 pixels: the rows are spaced by what an entry needs.
+constexpr int kRowPitch = 36;
+
+AddAccountDialog::AddAccountDialog(const std::string& gameCaption) : SkinnedWindow(true, 313, 174 + 4 * (kRowPitch - 24)) {
     set_title("添加帐号");
-    group_.set_size_request(281, 115);
+    group_.set_size_request(281, 115 + 4 * (kRowPitch - 24));
     Client().put(group_, 16, 8);
     struct Row {
         Gtk::Label& label;
         Gtk::Entry& box;
         int y;
     };
-    for (const Row& r : {Row{nameLabel_, nameBox, 16}, Row{gameLabel_, gameBox, 40}, Row{accountLabel_, accountBox, 64},
-                         Row{passwordLabel_, passwordBox, 88}}) {
-        Client().put(r.label, 32, r.y + 8 + 3);
+    for (const Row& r : {Row{nameLabel_, nameBox, 12}, Row{gameLabel_, gameBox, 12 + kRowPitch},
+                         Row{accountLabel_, accountBox, 12 + 2 * kRowPitch}, Row{passwordLabel_, passwordBox, 12 + 3 * kRowPitch}}) {
+        Client().put(r.label, 32, r.y + 8 + 8);
         r.box.set_size_request(201, 21);
         Client().put(r.box, 16 + 64, r.y + 8);
     }
