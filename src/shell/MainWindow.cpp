@@ -33,6 +33,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
       tabBar_(controller_),
       statusBar_(controller_, [this] { return ShowState(); }),
       menus_(*this, controller_),
+      sideBar_(controller_, *this, menus_),
       report_(*this, toolBar_, tabBar_, panel2_, statusBar_, menus_, controller_) {
     set_title("星游坊");
     SetMessageBoxOwner(this);
@@ -78,8 +79,20 @@ void MainWindow::BuildWidgets() {
         true);
 
     root_.pack_start(toolBar_.Widget(), Gtk::PACK_SHRINK);
-    root_.pack_start(tabBar_.Widget(), Gtk::PACK_SHRINK);
-    root_.pack_start(panel2_.Widget(), Gtk::PACK_EXPAND_WIDGET);
+    panel3_.pack_start(tabBar_.Widget(), Gtk::PACK_SHRINK);
+    panel3_.pack_start(panel2_.Widget(), Gtk::PACK_EXPAND_WIDGET);
+    sideHolder_.add(sideBar_);
+    sideHolder_.set_visible_window(true);
+    sideHolder_.set_halign(Gtk::ALIGN_START);
+    sideHolder_.set_valign(Gtk::ALIGN_FILL);
+    sideHolder_.signal_realize().connect([this] { RaiseFloatingSideBar(); });
+    paintBox1_.set_size_request(std::max(1, TheSkin()[kBtnSplit].Width()), -1);
+    paintBox1_.set_no_show_all(true);
+    content_.pack_start(paintBox1_, Gtk::PACK_SHRINK);
+    content_.pack_start(panel3_, Gtk::PACK_EXPAND_WIDGET);
+    overlay_.add(content_);
+    root_.pack_start(overlay_, Gtk::PACK_EXPAND_WIDGET);
+    PlaceSideBar(sideBar_.Docked());
     root_.pack_start(statusBar_.Widget(), Gtk::PACK_SHRINK);
     root_.show_all();
 
@@ -100,11 +113,37 @@ void MainWindow::BuildWidgets() {
         SkinnedWindow::on_motion_notify_event(&moved);
     };
     panel2_.onRestart = [this] { controller_.RestartTab(controller_.Protocol().ActiveIndex()); };
-    toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = [this] {
+    toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = sideBar_.onChanged = [this] {
         report_.Queue();
     };
+    panel2_.onChanged = [this] {
+        RaiseFloatingSideBar();  // a new socket window comes on top
+        report_.Queue();
+    };
+    sideBar_.onPlacement = [this](bool docked) { PlaceSideBar(docked); };
+    sideBar_.openTab = [this](const std::string& address) { OpenInProcessTab(address); };
+    report_.SetSideBar(&sideBar_);
 
     LayoutBars();
+}
+
+void MainWindow::PlaceSideBar(bool docked) {
+    if (Gtk::Container* parent = sideHolder_.get_parent()) parent->remove(sideHolder_);
+    if (docked) {
+        content_.pack_start(sideHolder_, Gtk::PACK_SHRINK);
+        content_.reorder_child(sideHolder_, 0);
+    } else {
+        overlay_.add_overlay(sideHolder_);
+    }
+    paintBox1_.set_visible(!docked);
+    sideHolder_.show_all();
+}
+
+void MainWindow::RaiseFloatingSideBar() {
+    Glib::RefPtr<Gdk::Window> window = sideHolder_.get_window();
+    if (!window || sideBar_.Docked()) return;
+    window->ensure_native();
+    window->raise();
 }
 
 void MainWindow::LayoutBars() {

@@ -5,6 +5,7 @@
 #include "shell/ShellController.h"
 #include "shell/ShellMenus.h"
 #include "shell/ShellView.h"
+#include "shell/SideBar.h"
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
 #include "shell/ToolBarView.h"
@@ -12,6 +13,9 @@
 #include "skin/SkinnedWindow.h"
 
 #include <gtkmm/box.h>
+#include <gtkmm/drawingarea.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/overlay.h>
 
 #include <functional>
 #include <memory>
@@ -85,14 +89,18 @@ private:
     bool IsMaximized() const override { return maximised_; }
     void Maximize() override { maximize(); }
     void SetToolBarVisible(bool visible) override { toolBar_.SetVisible(visible); }
-    bool IsSideBarExpanded() const override { return false; }
-    void SetSideBarExpanded(bool) override {}
+    bool IsSideBarExpanded() const override { return sideBar_.Expanded(); }
+    void SetSideBarExpanded(bool expanded) override { sideBar_.SetExpanded(expanded); }
     bool IsStatusBarVisible() const override { return statusBar_.Visible(); }
     void SetStatusBarVisible(bool visible) override { statusBar_.SetVisible(visible); }
     void SetFullScreenFlag(bool on) override { SetFullScreen(on); }
     void NudgeLayout() override { queue_resize(); }
 
     void BuildWidgets();
+    // Docked in the layout, or floating over the content area in a native window of its own,
+    // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
+    void PlaceSideBar(bool docked);
+    void RaiseFloatingSideBar();
     void LayoutBars();
     // ADTop at first show: the banner page compiled into the executable, in the web process of
     // the page `neighbour` (one web process fewer for the shell).
@@ -111,11 +119,19 @@ private:
     ShellController controller_;
 
     Gtk::Box root_{Gtk::ORIENTATION_VERTICAL};
+    // Between the toolbar and the status bar: the side bar (docked), the strip that stands in for
+    // it while it floats, then the tab bar over Panel2. A floating side bar lies in the overlay.
+    Gtk::Overlay overlay_;
+    Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL};
+    Gtk::EventBox sideHolder_;
+    Gtk::DrawingArea paintBox1_;
+    Gtk::Box panel3_{Gtk::ORIENTATION_VERTICAL};
     ToolBarView toolBar_;
     TabBarView tabBar_;
     HostPanel panel2_;
     StatusBarView statusBar_;
     ShellMenus menus_;
+    SideBar sideBar_;
     WindowReport report_;
 
     bool maximised_ = false;

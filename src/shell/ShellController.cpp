@@ -36,7 +36,7 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
       flow_(*this),
       profile_(programFolder),
       catalogue_(programFolder),
-      tree_(view),
+      tree_(gameTree_, view),
       lists_(profile_, tree_),
       accounts_(profile_, lists_) {
     bus_.SetShellWindow(mainHandle_);
@@ -44,6 +44,12 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     // Until the login dialog exists, the shell works on the default profile.
     profile_.SetPath(profile_.DefaultProfilePath());
     startupProblems_ = LoadProfileAndCatalogue(profile_, catalogue_, std::time(nullptr));
+    // The side bar's tree over whatever loaded: a profile whose folders cannot be made leaves it empty.
+    try {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+    } catch (const Error& e) {
+        startupProblems_.push_back(e.what());
+    }
 
     shell_.onTabsChanged = [this] { TabsChanged(); };
     shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };

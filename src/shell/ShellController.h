@@ -1,12 +1,13 @@
 #pragma once
 #include "catalogue/Catalogue.h"
+#include "catalogue/GameTree.h"
+#include "catalogue/GameTreeListsView.h"
 #include "platform/Bus.h"
 #include "profiles/GameLists.h"
 #include "profiles/ProfileStore.h"
 #include "settings/Settings.h"
 #include "shell/CloseFlow.h"
 #include "shell/FullScreenState.h"
-#include "shell/NoGameListsTree.h"
 #include "shell/ProtocolTabs.h"
 #include "shell/SaveAccountFlow.h"
 #include "shell/ShellCommand.h"
@@ -47,6 +48,12 @@ public:
     TabFlow& Flow() { return flow_; }
     const TabFlow& Flow() const { return flow_; }
     ProfileStore& Profile() { return profile_; }
+    // What the side bar shows and works on.
+    Catalogue& TheCatalogue() { return catalogue_; }
+    GameLists& Lists() { return lists_; }
+    GameTree& Tree() { return gameTree_; }
+    GameTreeListsView& TreeView() { return tree_; }
+    Settings& TheSettings() { return settings_; }
 
     // The text hosts set on the status bar's window.
     const std::string& StatusText() const { return statusText_; }
@@ -138,7 +145,8 @@ private:
 
     ProfileStore profile_;
     Catalogue catalogue_;
-    NoGameListsTree tree_;
+    GameTree gameTree_;
+    GameTreeListsView tree_;
     GameLists lists_;
     ProfileAccountStore accounts_;
 

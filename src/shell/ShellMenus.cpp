@@ -4,6 +4,8 @@
 
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
+#include <glibmm/main.h>
 
 #include <utility>
 
@@ -47,6 +49,10 @@ void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bo
         setChecks();
     else if (!checks.empty())
         menu.signal_map().connect(setChecks);
+    ReportShowing(menu);
+}
+
+void ShellMenus::ReportShowing(Gtk::Menu& menu) {
     // End-to-end reports follow a menu as it opens and closes.
     menu.signal_map().connect([this] {
         if (onShownOrHidden) onShownOrHidden();
@@ -75,6 +81,26 @@ void ShellMenus::ShowToolMenu(ToolMenu menu, OwnerDrawnBar& bar, int x, int y) {
     bar.translate_coordinates(*top, x, y, tx, ty);
     m.popup_at_rect(top->get_window(), Gdk::Rectangle(tx, ty, 1, 1), Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST,
                     nullptr);
+}
+
+void ShellMenus::ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,
+                              std::function<void()> closed) {
+    menu_ = std::make_unique<Gtk::Menu>();
+    for (const GameMenu::Item& item : menu.Items()) {
+        if (item.command == GameMenu::Command::kSeparator) {
+            menu_->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+            continue;
+        }
+        auto* entry = Gtk::manage(new Gtk::MenuItem(item.caption));
+        entry->signal_activate().connect([run, menu, item] { run(menu, item); });
+        menu_->append(*entry);
+    }
+    ReportShowing(*menu_);
+    // The chosen item runs after the menu deactivated: `closed` waits for the next idle.
+    menu_->signal_deactivate().connect([closed] { Glib::signal_idle().connect_once(closed); });
+    menu_->show_all();
+    if (!menu_->get_attach_widget()) menu_->attach_to_widget(owner_);
+    menu_->popup_at_pointer(nullptr);
 }
 
 }  // namespace xyf

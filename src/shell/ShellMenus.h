@@ -1,4 +1,5 @@
 #pragma once
+#include "catalogue/GameMenu.h"
 #include "shell/MenuEntry.h"
 #include "shell/ShellController.h"
 #include "shell/ToolbarLayout.h"
@@ -24,6 +25,11 @@ public:
     // A toolbar drop-down at (x, y) of `bar`.
     void ShowToolMenu(ToolMenu menu, OwnerDrawnBar& bar, int x, int y);
 
+    // The side bar's game menu at the pointer: its items in order, each running `run`; `closed`
+    // once the menu has gone and a chosen command has run.
+    void ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,
+                      std::function<void()> closed);
+
     // The menu opened last, for the window report; null before the first.
     Gtk::Menu* LastMenu() const { return menu_.get(); }
     // A menu or submenu opened or closed.
@@ -34,6 +40,7 @@ private:
     // A submenu's check marks are asked for when it opens, not with its parent: they may ask a
     // tab's host, and a host that does not answer must not hold up the menu around them.
     void Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bool checksWhenShown);
+    void ReportShowing(Gtk::Menu& menu);
 
     Gtk::Window& owner_;
     ShellController& controller_;

@@ -5,6 +5,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/checkmenuitem.h>
 #include <gtkmm/menuitem.h>
+#include <gtkmm/separatormenuitem.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +21,7 @@ std::string MenuReport(Gtk::Menu& menu) {
     if (!menu.get_mapped()) return text;
     for (Gtk::Widget* w : menu.get_children()) {
         auto* item = dynamic_cast<Gtk::MenuItem*>(w);
+        if (dynamic_cast<Gtk::SeparatorMenuItem*>(w)) continue;
         Gtk::Widget* top = item ? item->get_toplevel() : nullptr;
         if (!top || !top->get_window()) continue;
         int ox = 0, oy = 0, tx = 0, ty = 0;
@@ -125,6 +127,7 @@ void WindowReport::Write() {
         }
         text += "statustext " + controller_.StatusText() + "\n";
     }
+    if (sideBar_) text += sideBar_->Report();
     if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
     const TabBarPaint& tabPaint = tabBar_.LastPaint();
     for (const TabPaint& t : tabPaint.tabs)

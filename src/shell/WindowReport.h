@@ -2,6 +2,7 @@
 #include "shell/HostPanel.h"
 #include "shell/ShellController.h"
 #include "shell/ShellMenus.h"
+#include "shell/SideBar.h"
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
 #include "shell/ToolBarView.h"
@@ -25,6 +26,8 @@ public:
 
     // "painted", at the window's first frame.
     void FirstPaint();
+    // The side bar's state goes into every report once it exists.
+    void SetSideBar(const SideBar* sideBar) { sideBar_ = sideBar; }
     // A report once the main loop is idle.
     void Queue();
 
@@ -39,6 +42,7 @@ private:
     StatusBarView& statusBar_;
     const ShellMenus& menus_;
     const ShellController& controller_;
+    const SideBar* sideBar_ = nullptr;
     sigc::connection queued_;
     std::string last_;
 };

@@ -413,5 +413,20 @@ TEST(ShellControllerStartTest, LoadFailuresAreShownOnceTheWindowAsks) {
     EXPECT_EQ(view.log.size(), 2u) << "each is shown once";
 }
 
+// The side bar's tree is the game lists' view: it starts with the two fixed rows, and a game
+// added to my games appears under "我的游戏" with the widget told to repaint.
+TEST_F(ShellControllerTest, GameListChangesReachTheSideBarTree) {
+    GameTree& tree = controller.Tree();
+    ASSERT_EQ(tree.VisibleCount(), 2u);
+    EXPECT_EQ(tree.Caption(tree.VisibleId(0)), kRecentGamesCaption);
+    EXPECT_EQ(tree.Caption(tree.VisibleId(1)), kMyGamesCaption);
+    int repaints = 0;
+    controller.TreeView().onChanged = [&] { ++repaints; };
+    controller.Lists().AddMyGame("http://game.test/", false);
+    EXPECT_EQ(repaints, 1);
+    ASSERT_EQ(tree.ChildCount(tree.MyGamesRow()), 1u);
+    EXPECT_TRUE(tree.IsListEntry(tree.FirstChild(tree.MyGamesRow())));
+}
+
 }  // namespace
 }  // namespace xyf

@@ -246,7 +246,8 @@ def case_fill(x, site):
         time.sleep(1.0)
         screenshot(x, 'fill-check.png')
         assert not any(l[0] == 'check' for l in site.logins()), site.logins()
-        xdo(x, 'mousemove', '--sync', *shell.panel_point(600, 400))
+        # Off the fields but inside the panel, which the side bar leaves narrower than the window.
+        xdo(x, 'mousemove', '--sync', *shell.panel_point(min(600, shell.numbers('panel')[2] - 20), 400))
         xdo(x, 'type', '--delay', 40, '8888')
         xdo(x, 'key', 'Return')
         wait_for('login with the check code', lambda: logged_in(site, 'check', 'alice'))
