@@ -1,6 +1,9 @@
 // The shell from start to the first paint of its main window, and the memory (PSS) of the shell
 // with its home tab: the shell process alone and with the web processes it started. Runs the
 // real program from a private copy of its folder under its own Xvfb, against the demo site.
+#include "BenchCatalogue.h"
+#include "profiles/Scrambler.h"
+
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
@@ -199,5 +202,31 @@ void BM_ShellPssWithHomeTab(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShellPssWithHomeTab)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The shell's own memory with a catalogue in its side bar: the 100 000-game nested catalogue
+// against none. The side bar fills one level at start, so the difference is mostly the document.
+void BM_ShellPssWithCatalogue(benchmark::State& state) {
+    Fixture& fx = TheFixture();
+    const fs::path games = fs::path(fx.folder) / "games.xml";
+    if (state.range(0) > 0) {
+        std::string text = xyf::bench::NestedCatalogueText();
+        xyf::ScrambleInPlace(text);
+        std::ofstream(games, std::ios::binary) << text;
+    }
+    for (auto _ : state) {
+        Running r = StartShell(fx, 200 + static_cast<int>(state.range(0)));
+        const bool tab = ReadUntil(r.out, [](const std::string& l) { return l.rfind("tabs 1 active 0", 0) == 0; });
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        const long shell = PssKb(r.pid);
+        StopShell(r);
+        if (!tab) {
+            state.SkipWithError("no home tab");
+            break;
+        }
+        state.counters["pss_kb_shell"] = static_cast<double>(shell);
+    }
+    fs::remove(games);
+}
+BENCHMARK(BM_ShellPssWithCatalogue)->Arg(0)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
