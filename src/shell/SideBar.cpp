@@ -1,14 +1,11 @@
 #include "shell/SideBar.h"
 
-#include "catalogue/GameAccountAdder.h"
+#include "shell/SideBarPainting.h"
+
 #include "catalogue/GameMenu.h"
 #include "catalogue/GameSearch.h"
 #include "catalogue/LaunchPlan.h"
 #include "platform/Error.h"
-#include "platform/ProgramPaths.h"
-#include "shell/AddAccountDialog.h"
-#include "shell/SelectLoginDialog.h"
-#include "shell/TabHostStarter.h"
 #include "skin/Skin.h"
 #include "skin/SkinPrompter.h"
 
@@ -26,58 +23,6 @@ constexpr int kTreeIndent = 19;
 constexpr int kHotButtonIcon = 3;
 constexpr ColourValue kPlaceholderColour = 13027532;
 
-SideBarFrame::Skin FrameSkin() {
-    const Skin& s = TheSkin();
-    return {s[kBtnSplit].Width(), s[kBtnSplit].Height() / 7, s[kBgTitlebar2].Width()};
-}
-
-Gdk::RGBA Rgba(ColourValue c) {
-    Gdk::RGBA rgba;
-    rgba.set_rgba_u(static_cast<gushort>((c & 0xFF) * 257), static_cast<gushort>(((c >> 8) & 0xFF) * 257),
-                    static_cast<gushort>(((c >> 16) & 0xFF) * 257));
-    return rgba;
-}
-
-void DrawIcon(const Cairo::RefPtr<Cairo::Context>& cr, int icon, int x, int y) {
-    const SkinBitmap& icons = TheSkin()[kIco1];
-    const int c = icon * 16;
-    DrawSlice(cr, icons, {c, 0, c + 16, 16}, {x, y, x + 16, y + 16}, true);
-}
-
-// The header's small icons (pinned, unpinned, cross), 12 x 11, drawn in the shadow colour.
-void DrawHeaderIcon(const Cairo::RefPtr<Cairo::Context>& cr, int icon, int x, int y, ColourValue colour) {
-    SetSourceColour(cr, colour);
-    cr->set_line_width(1);
-    if (icon == 1) {
-        cr->move_to(x + 2.5, y + 2.5);
-        cr->line_to(x + 9.5, y + 9.5);
-        cr->move_to(x + 9.5, y + 2.5);
-        cr->line_to(x + 2.5, y + 9.5);
-    } else if (icon == 2) {  // upright pin
-        cr->rectangle(x + 3.5, y + 0.5, 5, 6);
-        cr->move_to(x + 1.5, y + 6.5);
-        cr->line_to(x + 10.5, y + 6.5);
-        cr->move_to(x + 6, y + 6.5);
-        cr->line_to(x + 6, y + 10.5);
-    } else {  // pin lying on its side
-        cr->rectangle(x + 4.5, y + 3.5, 6, 5);
-        cr->move_to(x + 4.5, y + 1.5);
-        cr->line_to(x + 4.5, y + 10.5);
-        cr->move_to(x + 4.5, y + 6);
-        cr->line_to(x + 0.5, y + 6);
-    }
-    cr->stroke();
-}
-
-void RoundedBox(const Cairo::RefPtr<Cairo::Context>& cr, double l, double t, double r, double b, double radius) {
-    cr->begin_new_sub_path();
-    cr->arc(r - radius, t + radius, radius, -M_PI / 2, 0);
-    cr->arc(r - radius, b - radius, radius, 0, M_PI / 2);
-    cr->arc(l + radius, b - radius, radius, M_PI / 2, M_PI);
-    cr->arc(l + radius, t + radius, radius, M_PI, 3 * M_PI / 2);
-    cr->close_path();
-}
-
 }  // namespace
 
 SideBar::SideBar(ShellController& controller, Gtk::Window& owner, ShellMenus& menus)
@@ -86,6 +31,9 @@ SideBar::SideBar(ShellController& controller, Gtk::Window& owner, ShellMenus& me
       owner_(owner),
       menus_(menus),
       tree_(controller.Tree()),
+      commands_(controller, owner, [this](const std::string& address) {
+          if (openTab) openTab(address);
+      }),
       frame_(FrameSkin(), kSideBarWidth, controller.TheSettings().AutoSide()),
       scrollbar_(Gtk::Adjustment::create(0, 0, 1, 1, 1, 1), Gtk::ORIENTATION_VERTICAL) {
     set_name("sidebar");
@@ -525,7 +473,7 @@ bool SideBar::TreePress(GdkEventButton* e) {
         hotPoll_.disconnect();
         OpenMenu(row);
     } else if (action == GameTree::PressAction::kLaunch) {
-        Launch(row);
+        commands_.Launch(row);
     }
     return true;
 }
@@ -535,83 +483,14 @@ bool SideBar::TreePress(GdkEventButton* e) {
 void SideBar::OpenMenu(RowId row) {
     std::optional<GameMenu> menu = GameMenu::Open(tree_, row, SavedAccounts::Of(controller_.Profile().Document()));
     if (!menu) return;
-    menus_.ShowGameMenu(*menu, [this](const GameMenu& m, const GameMenu::Item& item) { RunMenuItem(m, item); },
+    menus_.ShowGameMenu(*menu, [this](const GameMenu& m, const GameMenu::Item& item) {
+                            commands_.Run(m, item);
+                            TreeChanged();
+                        },
                         [this] {
                             tree_.ClearSelection();
                             TreeChanged();
                         });
-}
-
-void SideBar::RunMenuItem(const GameMenu& menu, const GameMenu::Item& item) {
-    if (!menu.Targets(tree_)) return;
-    switch (item.command) {
-    case GameMenu::Command::kAddAccount:
-        AddAccount(menu);
-        break;
-    case GameMenu::Command::kLogin:
-        Start({LaunchPlan::ForAccount({ExecutablePath(), controller_.ContainerHandle().id}, menu.Location(),
-                                      item.user)});
-        break;
-    case GameMenu::Command::kFavourite:
-        controller_.Lists().AddMyGame(menu.Location(), true);
-        break;
-    case GameMenu::Command::kInfo:
-    case GameMenu::Command::kCommunity: {
-        const auto page = item.command == GameMenu::Command::kInfo ? GameMenu::Page::kInfo : GameMenu::Page::kCommunity;
-        const std::optional<std::string> address = menu.PageAddress(tree_, controller_.TheCatalogue(), page,
-                                                                    controller_.TheSettings().HomeSite());
-        if (address && openTab) openTab(*address);
-        break;
-    }
-    case GameMenu::Command::kDelete:
-        if (pugi::xml_node node = tree_.Node(menu.Row())) {
-            try {
-                controller_.Lists().RemoveListEntry(node);
-            } catch (const Error& e) {
-                Message(e.what());
-            }
-            if (tree_.Valid(menu.Row())) tree_.DeleteRow(menu.Row());
-        }
-        break;
-    case GameMenu::Command::kSeparator:
-        break;
-    }
-    TreeChanged();
-}
-
-void SideBar::AddAccount(const GameMenu& menu) {
-    const std::string caption(tree_.Caption(menu.Row()));
-    AddAccountDialog dialog(caption);
-    const std::optional<AddAccountDialog::Account> account = dialog.Run(&owner_);
-    if (!account) return;
-    SkinPrompter prompter;
-    try {
-        GameAccountAdder(controller_.Profile(), prompter)
-            .Store(menu.Location(), account->user, account->caption, account->password);
-    } catch (const Error& e) {
-        Message(e.what());
-    }
-}
-
-// ---- launching --------------------------------------------------------------------------------
-
-void SideBar::Launch(RowId row) {
-    const pugi::xml_node node = tree_.Node(row);
-    if (!node) return;
-    const std::string location = GameLocation(node);
-    const std::vector<std::string> users =
-        LaunchPlan::UsersOf(SavedAccounts::Of(controller_.Profile().Document()), location);
-    const auto ask = [this](const std::vector<std::string>& list) {
-        SelectLoginDialog dialog(list);
-        return dialog.Run(&owner_);
-    };
-    Start(LaunchPlan::ForGame({ExecutablePath(), controller_.ContainerHandle().id}, location, users,
-                              controller_.TheSettings().FillForm(), ask));
-}
-
-void SideBar::Start(const std::vector<TabHostArgs>& plan) {
-    TabHostStarter starter([this] { return controller_.Protocol().Tabs().size(); });
-    starter.StartAll(plan);
 }
 
 void SideBar::Message(const std::string& text) { SkinPrompter().ShowMessageBox(text, "提示", MessageButtons::Ok); }

@@ -4,6 +4,7 @@
 #include "catalogue/SideBarFrame.h"
 #include "catalogue/TreeHotTracker.h"
 #include "catalogue/TreeViewport.h"
+#include "shell/GameCommands.h"
 #include "shell/ShellController.h"
 #include "shell/ShellMenus.h"
 #include "skin/OwnerDrawnBar.h"
@@ -76,16 +77,13 @@ private:
     void SearchCommand();
 
     void OpenMenu(RowId row);
-    void RunMenuItem(const GameMenu& menu, const GameMenu::Item& item);
-    void AddAccount(const GameMenu& menu);
-    void Launch(RowId row);
-    void Start(const std::vector<TabHostArgs>& plan);
     void Message(const std::string& text);
 
     ShellController& controller_;
     Gtk::Window& owner_;
     ShellMenus& menus_;
     GameTree& tree_;
+    GameCommands commands_;
     SideBarFrame frame_;
     TreeViewport viewport_;
     TreeHotTracker hot_;
