@@ -125,6 +125,10 @@ void SideBar::SetExpanded(bool expanded) {
 
 void SideBar::ApplyWidth() {
     const int strip = TheSkin()[kBtnSplit].Width();
+    // A collapsing bar gives up the keyboard to the window itself: left to GTK, the focus could
+    // land in a tab host's page, which would then take the window's own keys (F11, Esc).
+    if (Gtk::Widget* focus = owner_.get_focus(); !frame_.HeaderVisible() && focus && focus->is_ancestor(content_))
+        owner_.unset_focus();
     content_.set_visible(frame_.HeaderVisible());
     content_.set_size_request(std::max(0, frame_.Width() - strip), -1);
     set_size_request(frame_.Width(), -1);
