@@ -76,8 +76,12 @@ def case_window(x, site):
         screenshot(x, 'full-screen.png')
         click(x, shell.centre('tabbutton 3'))
         wait_for('normal mode', lambda: shell.tabs()[2] == 0 and shell.numbers('tabbutton 3') is None)
-        # F11 and Esc pressed in the main window toggle it too. (Keys over a tab host's page belong
-        # to that host's process.)
+        # F11 and Esc toggle it too while the shell has the keyboard: here the in-process home
+        # tab's page. (A tab host's page that takes the keyboard, as a loading page may, keeps
+        # them: they belong to that host's process; see case_keys.)
+        click(x, shell.centre('tab 0'))
+        shell.wait_tabs(3, 0)
+        click(x, shell.panel_point(300, 200))
         for key, state in (('F11', 1), ('F11', 0), ('Escape', 1), ('Escape', 0)):
             xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
             xdo(x, 'key', key)
