@@ -1,11 +1,11 @@
 #include "app/RunMode.h"
 
 #include "platform/FileIo.h"
+#include "platform/ProcessSpawn.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Scrambler.h"
 #include "settings/IniFile.h"
 
-#include <glib.h>
 
 namespace xyf {
 
@@ -43,15 +43,7 @@ std::vector<std::string> TabHostCommand(const std::string& executable, std::uint
 }
 
 bool StartProgram(const std::vector<std::string>& argv) {
-    if (argv.empty()) return false;
-    std::vector<char*> cargv;
-    for (const std::string& a : argv) cargv.push_back(const_cast<char*>(a.c_str()));
-    cargv.push_back(nullptr);
-    GError* error = nullptr;
-    // Without DO_NOT_REAP_CHILD, GLib reaps the child itself; the launcher never waits for it.
-    gboolean ok = g_spawn_async(nullptr, cargv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error);
-    if (error) g_error_free(error);
-    return ok;
+    return SpawnDetached(argv);
 }
 
 }  // namespace xyf

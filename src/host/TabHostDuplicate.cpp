@@ -1,6 +1,6 @@
 #include "host/TabHostDuplicate.h"
 
-#include <glib.h>
+#include "platform/ProcessSpawn.h"
 
 #include <cstdio>
 
@@ -16,16 +16,10 @@ std::vector<std::string> TabHostDuplicate::Arguments(const std::string& program)
 bool TabHostDuplicate::Spawn(const std::string& program) const {
     const std::vector<std::string> words = Arguments(program);
     if (words.empty()) return false;
-    std::vector<char*> argv;
-    for (const std::string& word : words) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-        std::fprintf(stderr, "Cannot start a duplicate tab host: %s\n", error ? error->message : "unknown error");
-        g_clear_error(&error);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (SpawnDetached(words, &why)) return true;
+    std::fprintf(stderr, "Cannot start a duplicate tab host: %s\n", why.c_str());
+    return false;
 }
 
 }  // namespace xyf

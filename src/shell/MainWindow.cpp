@@ -9,6 +9,7 @@
 #include "shell/ClosePromptDialog.h"
 #include "shell/RefreshIntervalDialog.h"
 #include "shell/SaveAccountPrompt.h"
+#include "shell/TabHostStarter.h"
 #include "shell/TabPasswordDialog.h"
 #include "skin/MessageBoxWindow.h"
 #include "skin/SkinPrompter.h"
@@ -268,14 +269,7 @@ void MainWindow::Raise() {
 }
 
 bool MainWindow::StartTabHost(const std::vector<std::string>& argv) {
-    std::vector<char*> words;
-    for (const std::string& a : argv) words.push_back(const_cast<char*>(a.c_str()));
-    words.push_back(nullptr);
-    GError* error = nullptr;
-    if (g_spawn_async(nullptr, words.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) return true;
-    std::fprintf(stderr, "Cannot start a tab host: %s\n", error ? error->message : "unknown error");
-    g_clear_error(&error);
-    return false;
+    return TabHostStarter::Start(argv);
 }
 
 std::optional<std::string> MainWindow::AskPassword() {

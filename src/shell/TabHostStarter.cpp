@@ -1,6 +1,7 @@
 #include "shell/TabHostStarter.h"
 
-#include <glib.h>
+#include "platform/ProcessSpawn.h"
+
 #include <glibmm/main.h>
 
 #include <cstdio>
@@ -9,16 +10,10 @@ namespace xyf {
 
 bool TabHostStarter::Start(const TabHostArgs& args) {
     if (args.empty()) return false;
-    std::vector<char*> argv;
-    for (const std::string& word : args) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    GError* error = nullptr;
-    if (!g_spawn_async(nullptr, argv.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &error)) {
-        std::fprintf(stderr, "Cannot start a tab host: %s\n", error ? error->message : "unknown error");
-        g_clear_error(&error);
-        return false;
-    }
-    return true;
+    std::string why;
+    if (SpawnDetached(args, &why)) return true;
+    std::fprintf(stderr, "Cannot start a tab host: %s\n", why.c_str());
+    return false;
 }
 
 std::size_t TabHostStarter::StartAll(const std::vector<TabHostArgs>& plan) const {

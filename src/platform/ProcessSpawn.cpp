@@ -1,0 +1,23 @@
+#include "platform/ProcessSpawn.h"
+
+#include <glib.h>
+
+namespace xyf {
+
+bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
+    if (argv.empty()) {
+        if (error) *error = "no program";
+        return false;
+    }
+    std::vector<char*> words;
+    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
+    words.push_back(nullptr);
+    GError* failure = nullptr;
+    const bool started =
+        g_spawn_async(nullptr, words.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &failure);
+    if (!started && error) *error = failure ? failure->message : "unknown error";
+    g_clear_error(&failure);
+    return started;
+}
+
+}  // namespace xyf

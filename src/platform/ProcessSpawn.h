@@ -1,0 +1,11 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace xyf {
+
+// Starts a program from an argument vector, without a shell, and does not wait for it (GLib reaps
+// the child). False, with the reason in *error when asked for, when it could not start.
+bool SpawnDetached(const std::vector<std::string>& argv, std::string* error = nullptr);
+
+}  // namespace xyf
