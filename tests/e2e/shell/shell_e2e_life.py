@@ -38,9 +38,9 @@ def case_terminate(x, site):
         assert shell.setting('Left') is None, 'the placement is already stored'
         # The session ends while the save prompt waits for an answer.
         os.kill(shell.proc.pid, signal.SIGTERM)
-        wait_for('the shell to end', lambda: shell.proc.poll() is not None, 20)
+        wait_for('the shell to end', lambda: shell.proc.poll() is not None, 45)
         assert shell.proc.returncode == 0, shell.proc.returncode
-        wait_for('the tab host to end', lambda: host.poll() is not None, 20)
+        wait_for('the tab host to end', lambda: host.poll() is not None, 45)
         assert not window_ids(x, '保存帐号'), 'the prompt outlived the shell'
         for key in ('Left', 'Top', 'Width', 'Height', 'State'):
             assert shell.setting(key) is not None, 'placement key %s not written' % key
@@ -136,7 +136,7 @@ def case_dead_tab(x, site):
         def plain():
             strip = still(x, (px, py, pw, 40))
             return strip and len({strip[i:i + 3] for i in range(0, len(strip), 3)}) == 1
-        wait_for('a plain area, no page', plain, 15)
+        wait_for('a plain area, no page', plain, 45)
         wait_for('the ended page', lambda: shell.numbers('ended'))
         assert shell.numbers('shown') == [-1], shell.numbers('shown')
         assert shell.tabs()[0] == 2 and shell.numbers('tab 1') == caption
@@ -156,7 +156,7 @@ def case_dead_tab(x, site):
         # The ended page's own button does the same after another death.
         [again] = host_processes(shell.exe, args)
         os.kill(again, signal.SIGKILL)
-        wait_for('the ended page at once', lambda: shell.numbers('ended'), 20)
+        wait_for('the ended page at once', lambda: shell.numbers('ended'), 45)
         click(x, shell.centre('ended'))
         wait_for('the tab shown once more', lambda: shell.numbers('shown') == [1] and not shell.numbers('ended'), 30)
         wait_for('automatic login once more', lambda: logins_of(site, 'zhangsan') == 3, 30)

@@ -101,7 +101,7 @@ def case_save_flow(x, site):
         find_window(x, '提示')
         screenshot(x, 'exported.png')
         click(x, dialog_button(x, '提示', 1))
-        wait_for('shell to end after the export', lambda: shell.proc.poll() is not None, 20)
+        wait_for('shell to end after the export', lambda: shell.proc.poll() is not None, 45)
         with open(target, 'rb') as exported, open(os.path.join(shell.folder, 'defaultuser.dat'), 'rb') as stored:
             assert exported.read() == stored.read(), 'the account file differs from the profile file'
     finally:

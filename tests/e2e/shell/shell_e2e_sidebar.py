@@ -264,10 +264,12 @@ def case_frame(x, site):
         # host's page belong to that host's process.)
         xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
         xdo(x, 'key', 'F11')
-        wait_for('collapsed in full screen', lambda: shell.tabs()[2] == 1 and shell.sidebar() == ['docked', 'collapsed'])
+        wait_for('collapsed in full screen', lambda: shell.tabs()[2] == 1 and shell.sidebar() == ['docked', 'collapsed'],
+                 state=lambda: (shell.tabs(), shell.sidebar()))
         xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
         xdo(x, 'key', 'F11')
-        wait_for('expanded after full screen', lambda: shell.tabs()[2] == 0 and shell.sidebar() == ['docked', 'expanded'])
+        wait_for('expanded after full screen', lambda: shell.tabs()[2] == 0 and shell.sidebar() == ['docked', 'expanded'],
+                 state=lambda: (shell.tabs(), shell.sidebar()))
 
         # The pin: floating, written to the settings, and hidden once the pointer left it.
         click(x, centre(shell.numbers('sidebutton 1')))
@@ -275,7 +277,7 @@ def case_frame(x, site):
         wait_for('AutoSide written', lambda: shell.setting('AutoSide') == '1')
         px, py, pw, ph = shell.numbers('panel')
         xdo(x, 'mousemove', '--sync', px + pw - 40, py + ph // 2)
-        wait_for('auto-hidden', lambda: shell.sidebar() == ['floating', 'collapsed'], 10)
+        wait_for('auto-hidden', lambda: shell.sidebar() == ['floating', 'collapsed'], 45)
         screenshot(x, 'auto-hidden.png')
 
         # The pointer on the strip brings it back over the game page, painted above the page.

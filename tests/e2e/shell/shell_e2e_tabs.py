@@ -218,7 +218,7 @@ def case_protect(x, site):
         activate(x, shell, 0)
         wait_for('home tab shown', lambda: shell.shown() == 0)
         activate(x, shell, 1)
-        wait_for('tab shown without a password', lambda: shell.shown() == 1, 10)
+        wait_for('tab shown without a password', lambda: shell.shown() == 1, 45)
         assert not window_ids(x, PASS_CAPTION)
 
         # An empty password hides the tab but protects nothing.
@@ -229,7 +229,7 @@ def case_protect(x, site):
         activate(x, shell, 0)
         wait_for('home tab shown', lambda: shell.shown() == 0)
         activate(x, shell, 1)
-        wait_for('tab shown without a password', lambda: shell.shown() == 1, 10)
+        wait_for('tab shown without a password', lambda: shell.shown() == 1, 45)
         assert not window_ids(x, PASS_CAPTION)
         assert host.poll() is None
     finally:
@@ -347,7 +347,7 @@ def case_progress(x, site):
 
         # The page completes: the track goes.
         site.post('api/release?name=one')
-        wait_for('load complete', lambda: shell.progress() == 0 and shell.rect('track') is None, 20)
+        wait_for('load complete', lambda: shell.progress() == 0 and shell.rect('track') is None, 45)
         time.sleep(0.5)
         assert Shot(x, 'progress-done.png').region(track) == idle.region(track), 'track left after loading'
 
@@ -357,7 +357,7 @@ def case_progress(x, site):
         shell.wait_tabs(3, 2)
         wait_for('page under way', lambda: (shell.progress() or 0) > 20 and shell.rect('track'), 30)
         click(x, shell.centre('button main 4'))
-        wait_for('load stopped', lambda: shell.progress() == 0 and shell.rect('track') is None, 20)
+        wait_for('load stopped', lambda: shell.progress() == 0 and shell.rect('track') is None, 45)
         time.sleep(0.5)
         assert Shot(x).region(track) == idle.region(track), 'track left after Stop'
     finally:

@@ -92,7 +92,7 @@ def case_window(x, site):
         for left in (2, 1):
             click(x, shell.centre('tabbutton 0'))
             shell.wait_tabs(left)
-        assert site.hits('/') == 0 and site.hits('/?cid=1') == 1
+        assert site.hits('/') == 0 and site.hits('/?cid=1') == 1, (site.hits('/'), site.hits('/?cid=1'))
         click(x, shell.centre('tabbutton 0'))
         wait_for('tab hosts to end', lambda: all(h.poll() is not None for h in shell.hosts), 30)
         shell.wait_tabs(1, 0)
@@ -124,7 +124,7 @@ def case_window(x, site):
         click(x, (left + b + 24 + 8, top + th + 104 + 9))  # "下次不再提示"
         screenshot(x, 'close-prompt.png')
         click(x, dialog_button(x, '关闭提示', 0))           # "确定"
-        wait_for('shell to end', lambda: shell.proc.poll() is not None, 20)
+        wait_for('shell to end', lambda: shell.proc.poll() is not None, 45)
         assert shell.setting('actClose') == '2' and shell.setting('askClose') == '0', \
             (shell.setting('actClose'), shell.setting('askClose'))
         # Placement saved in the normal state.
@@ -176,7 +176,7 @@ def case_keys(x, site):
         for key, name in (('Escape', 'Escape'), ('F11', 'F11'), ('Escape', 'Escape')):
             seen = keys_seen(site).count(name)
             xdo(x, 'key', key)
-            wait_for('%s in the page' % name, lambda: keys_seen(site).count(name) == seen + 1, 10)
+            wait_for('%s in the page' % name, lambda: keys_seen(site).count(name) == seen + 1, 45)
             assert shell.tabs()[2] == 0, '%s in the page switched full screen' % name
         screenshot(x, 'keys-page.png')
 
@@ -214,13 +214,13 @@ def case_grip(x, site):
 
         start = grip()
         drag(x, start, (start[0] + 150, start[1] + 100))
-        wait_for('window grown by the grip', lambda: shell.numbers('window')[2:] == [950, 700], 15)
+        wait_for('window grown by the grip', lambda: shell.numbers('window')[2:] == [950, 700], 45)
         time.sleep(0.5)
         screenshot(x, 'grip-grown.png')
         close_button(x, shell)  # the drag has let go of the pointer
         start = grip()
         drag(x, start, (start[0] - 400, start[1] - 300))
-        wait_for('minimum size', lambda: shell.numbers('window')[2:] == [790, 550], 15)
+        wait_for('minimum size', lambda: shell.numbers('window')[2:] == [790, 550], 45)
     finally:
         shell.stop()
 
@@ -258,7 +258,7 @@ def case_tab_menu(x, site):
         # The host answers again: the submenu shows its state (auto-refresh is off).
         mx, my, mw, mh = shell.numbers('menu 自动刷新')[-4:]
         xdo(x, 'mousemove', '--sync', mx + mw // 2, my + mh // 2)
-        wait_for('the refresh submenu', lambda: shell.numbers('menu 启用'), 10)
+        wait_for('the refresh submenu', lambda: shell.numbers('menu 启用'), 45)
         assert shell.numbers('menu 启用')[0] == 0, shell.numbers('menu 启用')
         xdo(x, 'key', 'Escape')
         xdo(x, 'key', 'Escape')

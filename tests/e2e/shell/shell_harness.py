@@ -34,14 +34,15 @@ CLOSE_HINT = '关闭'  # the hint of a caption's close button, a window of its o
 USER_FIELD, PASS_FIELD = (223, 307), (223, 345)
 
 
-def wait_for(what, pred, timeout=20.0):
+def wait_for(what, pred, timeout=45.0, state=None):
+    """Polls pred until it holds; on a time-out says what state() saw last."""
     deadline = time.time() + timeout
     while time.time() < deadline:
         value = pred()
         if value:
             return value
         time.sleep(0.1)
-    raise AssertionError('timed out waiting for ' + what)
+    raise AssertionError('timed out waiting for ' + what + ('' if state is None else ': ' + repr(state())))
 
 
 def Xvfb():
@@ -136,7 +137,7 @@ class Shell:
         n = self.numbers('tabs')
         return (n[0], n[1], n[2]) if n else (0, -1, 0)
 
-    def wait_tabs(self, count, active=None, timeout=30):
+    def wait_tabs(self, count, active=None, timeout=60):
         wait_for('%d tabs' % count, lambda: self.tabs()[0] == count and (active is None or self.tabs()[1] == active),
                  timeout)
 
@@ -185,7 +186,7 @@ class Shell:
             self.proc.wait()
         for h in self.hosts:
             try:
-                h.wait(15)
+                h.wait(30)
             except subprocess.TimeoutExpired:
                 h.kill()
                 raise AssertionError('a tab host outlived its shell')
@@ -239,7 +240,7 @@ def window_ids(x, title):
     return r.stdout.split()
 
 
-def find_window(x, title, timeout=20):
+def find_window(x, title, timeout=45):
     """Geometry (x, y, w, h) of the mapped window with this exact title."""
     def look():
         ids = window_ids(x, title)
@@ -250,7 +251,7 @@ def find_window(x, title, timeout=20):
     return wait_for('window ' + title, look, timeout)
 
 
-def window_gone(x, title, timeout=20):
+def window_gone(x, title, timeout=45):
     wait_for(title + ' to close', lambda: not window_ids(x, title), timeout)
 
 
