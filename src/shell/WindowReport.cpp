@@ -50,7 +50,10 @@ WindowReport::WindowReport(Gtk::Window& window, ToolBarView& toolBar, TabBarView
       menus_(menus),
       controller_(controller) {}
 
-WindowReport::~WindowReport() { queued_.disconnect(); }
+WindowReport::~WindowReport() {
+    if (afterPaint_) g_signal_handler_disconnect(clock_, afterPaint_);
+    idle_.disconnect();
+}
 
 void WindowReport::FirstPaint() {
     if (!wanted_) return;
@@ -59,11 +62,30 @@ void WindowReport::FirstPaint() {
 }
 
 void WindowReport::Queue() {
-    if (!wanted_ || queued_.connected()) return;
-    queued_ = Glib::signal_idle().connect([this] {
-        Write();
-        return false;
-    });
+    if (!wanted_) return;
+    if (!window_.get_mapped()) {
+        // No frames while unmapped: there is no layout to wait for either.
+        if (!idle_.connected())
+            idle_ = Glib::signal_idle().connect([this] {
+                Write();
+                return false;
+            });
+        return;
+    }
+    if (!afterPaint_) {
+        clock_ = gtk_widget_get_frame_clock(GTK_WIDGET(window_.gobj()));
+        if (!clock_) return;  // not realised yet: the first frame queues a report again
+        afterPaint_ = g_signal_connect(clock_, "after-paint", G_CALLBACK(&WindowReport::OnAfterPaint), this);
+    }
+    queued_ = true;
+    gdk_frame_clock_request_phase(clock_, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+}
+
+void WindowReport::OnAfterPaint(GdkFrameClock*, gpointer self) {
+    auto* report = static_cast<WindowReport*>(self);
+    if (!report->queued_) return;
+    report->queued_ = false;
+    report->Write();
 }
 
 void WindowReport::Write() {

@@ -28,10 +28,12 @@ public:
     void FirstPaint();
     // The side bar's state goes into every report once it exists.
     void SetSideBar(const SideBar* sideBar) { sideBar_ = sideBar; }
-    // A report once the main loop is idle.
+    // A report at the end of the next frame, once layout and paint are done: a report written
+    // between a state change and the layout it causes would show the old places.
     void Queue();
 
 private:
+    static void OnAfterPaint(GdkFrameClock* clock, gpointer self);
     void Write();
 
     const bool wanted_;
@@ -43,7 +45,10 @@ private:
     const ShellMenus& menus_;
     const ShellController& controller_;
     const SideBar* sideBar_ = nullptr;
-    sigc::connection queued_;
+    GdkFrameClock* clock_ = nullptr;
+    gulong afterPaint_ = 0;
+    bool queued_ = false;
+    sigc::connection idle_;
     std::string last_;
 };
 

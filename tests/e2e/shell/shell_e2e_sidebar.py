@@ -260,16 +260,20 @@ def case_frame(x, site):
         time.sleep(1)
         wait_for('width back', lambda: shell.numbers('sidebar')[2] == width)
 
-        # Full screen collapses the side bar, and leaving it expands it again. (Keys over a tab
-        # host's page belong to that host's process.)
-        xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
-        xdo(x, 'key', 'F11')
-        wait_for('collapsed in full screen', lambda: shell.tabs()[2] == 1 and shell.sidebar() == ['docked', 'collapsed'],
-                 state=lambda: (shell.tabs(), shell.sidebar()))
-        xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
-        xdo(x, 'key', 'F11')
-        wait_for('expanded after full screen', lambda: shell.tabs()[2] == 0 and shell.sidebar() == ['docked', 'expanded'],
-                 state=lambda: (shell.tabs(), shell.sidebar()))
+        # Full screen collapses the side bar, and leaving it expands it again. The keys are pressed
+        # while the in-process home tab is shown: a tab host's page may take the keyboard (a page
+        # that loads or focuses a field does), and keys there belong to that host's process.
+        click(x, shell.centre('tab 0'))
+        shell.wait_tabs(2, 0)
+        for state, side in ((1, 'collapsed'), (0, 'expanded')):
+            xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
+            xdo(x, 'key', 'F11')
+            wait_for('side bar %s, full screen %d' % (side, state),
+                     lambda: shell.tabs()[2] == state and shell.sidebar() == ['docked', side],
+                     state=lambda: (shell.tabs(), shell.sidebar()))
+        click(x, shell.centre('tab 1'))
+        shell.wait_tabs(2, 1)
+        wait_for('the game page shown', lambda: shell.numbers('shown') == [1])
 
         # The pin: floating, written to the settings, and hidden once the pointer left it.
         click(x, centre(shell.numbers('sidebutton 1')))
