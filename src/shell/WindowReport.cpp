@@ -66,8 +66,35 @@ void WindowReport::Queue() {
     });
 }
 
+std::string WindowReport::TrayLine() const {
+    if (!tray_) return {};
+    GdkRectangle area{};
+    if (!tray_->Geometry(area)) return "tray 0\n";
+    return "tray 1 " + std::to_string(area.x) + " " + std::to_string(area.y) + " " + std::to_string(area.width) + " " +
+           std::to_string(area.height) + "\n";
+}
+
+void WindowReport::WriteHidden() {
+    std::string text = "hidden\n" + TrayLine();
+    if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
+    text += "tabs " + std::to_string(controller_.Protocol().Tabs().size()) + " active " +
+            std::to_string(controller_.Protocol().ActiveIndex()) + " fullscreen " +
+            std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
+    Emit(text);
+}
+
+void WindowReport::Emit(const std::string& text) {
+    if (text == last_) return;
+    last_ = text;
+    std::fputs((text + "end\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void WindowReport::Write() {
-    if (!window_.get_window() || !window_.get_mapped()) return;
+    if (!window_.get_window() || !window_.get_mapped()) {
+        WriteHidden();
+        return;
+    }
     int ox = 0, oy = 0;
     window_.get_window()->get_origin(ox, oy);
     std::string text = "window " + std::to_string(ox) + " " + std::to_string(oy) + " " +
@@ -128,6 +155,7 @@ void WindowReport::Write() {
         text += "statustext " + controller_.StatusText() + "\n";
     }
     if (sideBar_) text += sideBar_->Report();
+    text += TrayLine();
     if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
     const TabBarPaint& tabPaint = tabBar_.LastPaint();
     for (const TabPaint& t : tabPaint.tabs)
@@ -141,10 +169,7 @@ void WindowReport::Write() {
     }
     text += "tabs " + std::to_string(tabs.size()) + " active " + std::to_string(controller_.Protocol().ActiveIndex()) +
             " fullscreen " + std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
-    if (text == last_) return;
-    last_ = text;
-    std::fputs((text + "end\n").c_str(), stdout);
-    std::fflush(stdout);
+    Emit(text);
 }
 
 }  // namespace xyf

@@ -6,6 +6,7 @@
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
 #include "shell/ToolBarView.h"
+#include "shell/TrayIcon.h"
 
 #include <gtkmm/window.h>
 
@@ -28,11 +29,17 @@ public:
     void FirstPaint();
     // The side bar's state goes into every report once it exists.
     void SetSideBar(const SideBar* sideBar) { sideBar_ = sideBar; }
+    // The tray icon's state and place while it exists.
+    void SetTray(const TrayIcon* tray) { tray_ = tray; }
     // A report once the main loop is idle.
     void Queue();
 
 private:
     void Write();
+    // While the window is hidden: the tray icon, an open menu and the tabs.
+    void WriteHidden();
+    std::string TrayLine() const;
+    void Emit(const std::string& text);
 
     const bool wanted_;
     Gtk::Window& window_;
@@ -43,6 +50,7 @@ private:
     const ShellMenus& menus_;
     const ShellController& controller_;
     const SideBar* sideBar_ = nullptr;
+    const TrayIcon* tray_ = nullptr;
     sigc::connection queued_;
     std::string last_;
 };

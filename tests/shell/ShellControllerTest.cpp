@@ -75,6 +75,10 @@ public:
     }
     WindowPlacement CurrentPlacement() const override { return placement; }
     bool IsMinimized() const override { return false; }
+    void ToggleShown() override { log.push_back("show/hide"); }
+    void ShowAbout() override { log.push_back("about"); }
+    void Exit() override { log.push_back("exit"); }
+    void RemoveTrayIcon() override { log.push_back("tray icon removed"); }
     SavePromptAnswer ShowSavePrompt(const std::string&) override { return {}; }
     int ShowMessageBox(const std::string& text, const std::string&, MessageButtons) override {
         log.push_back("message " + text);
