@@ -20,7 +20,6 @@ G_GNUC_BEGIN_IGNORE_DEPRECATIONS
 TrayIcon::TrayIcon() {
     Glib::RefPtr<Gdk::Pixbuf> image = ProgramIconImageFor(24);
     icon_ = image ? gtk_status_icon_new_from_pixbuf(image->gobj()) : gtk_status_icon_new();
-    gtk_status_icon_set_name(icon_, "xingyoufang");
     gtk_status_icon_set_title(icon_, kTrayTip);
     gtk_status_icon_set_tooltip_text(icon_, kTrayTip);
     g_signal_connect(icon_, "button-press-event", G_CALLBACK(&TrayIcon::Pressed), this);

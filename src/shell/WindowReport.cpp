@@ -15,13 +15,24 @@ namespace xyf {
 namespace {
 
 // The items of an open menu and of its open submenus, in screen coordinates: caption, check
-// state (-1 for a plain item) and rectangle.
+// state (-1 for a plain item) and rectangle; separators by their number in the menu and rectangle.
 std::string MenuReport(Gtk::Menu& menu) {
     std::string text;
     if (!menu.get_mapped()) return text;
+    int separators = 0;
     for (Gtk::Widget* w : menu.get_children()) {
         auto* item = dynamic_cast<Gtk::MenuItem*>(w);
-        if (dynamic_cast<Gtk::SeparatorMenuItem*>(w)) continue;
+        if (dynamic_cast<Gtk::SeparatorMenuItem*>(w)) {
+            Gtk::Widget* top = w->get_toplevel();
+            int ox = 0, oy = 0, tx = 0, ty = 0;
+            if (!top || !top->get_window()) continue;
+            top->get_window()->get_origin(ox, oy);
+            w->translate_coordinates(*top, 0, 0, tx, ty);
+            text += "menusep " + std::to_string(separators++) + " " + std::to_string(ox + tx) + " " +
+                    std::to_string(oy + ty) + " " + std::to_string(w->get_allocated_width()) + " " +
+                    std::to_string(w->get_allocated_height()) + "\n";
+            continue;
+        }
         Gtk::Widget* top = item ? item->get_toplevel() : nullptr;
         if (!top || !top->get_window()) continue;
         int ox = 0, oy = 0, tx = 0, ty = 0;
