@@ -14,8 +14,8 @@ import os
 import subprocess
 import time
 
-from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, find_window, hover, run_cases,
-                           screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
+from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, find_window, grab, hover, run_cases,
+                           screenshot, skin_metrics, still, wait_for, window_gone, window_ids, xdo)
 
 TRAY_MENU = ['显示/隐藏', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '退出']
 MAIN_MENU = ['关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '在线帮助']
@@ -81,6 +81,16 @@ def wm_states(x, wid):
     out = subprocess.run(['xprop', '-id', wid, '_NET_WM_STATE'], env=x.env, stdout=subprocess.PIPE, text=True,
                          check=True).stdout
     return out.split('=', 1)[1].replace(',', ' ').split() if '=' in out else []
+
+
+def icon_sizes(x, wid):
+    """The sizes of the window's icon images (_NET_WM_ICON), as xprop lists them."""
+    out = subprocess.run(['xprop', '-id', wid, '_NET_WM_ICON'], env=x.env, stdout=subprocess.PIPE, text=True,
+                         check=True).stdout
+    return sorted({int(l.split('(')[1].split(' x ')[0]) for l in out.splitlines() if l.strip().startswith('Icon (')})
+
+
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
 
 
 def caption_button(x, shell, index):
@@ -226,6 +236,8 @@ def case_about(x, site):
     try:
         shell.wait_tabs(1, 0)
         time.sleep(1.0)
+        # Every window carries the program icon in all its sizes.
+        assert icon_sizes(x, main_window_id(x, shell)) == ICON_SIZES, icon_sizes(x, main_window_id(x, shell))
         # The caption's menu button opens the main menu under it; Esc closes it, and the caption
         # buttons answer the pointer again.
         press_caption_button(x, shell, 3)
@@ -252,14 +264,23 @@ def case_about(x, site):
         left, top, w, h = find_window(x, '关于')
         th, b = skin_metrics()
         assert (w, h) == (b + 322 + b, th + 176 + b), (w, h)
+        assert icon_sizes(x, window_ids(x, '关于')[-1]) == ICON_SIZES
         time.sleep(0.5)
         screenshot(x, 'about.png')
+        # The link stands just above the copyright line, underlined while the pointer is over it.
+        link = (left + b + 32 + 10, top + th + 112 - 5 - 8)
+        underline = (left + b + 32, top + th + 112 - 5 - 1, 60, 1)
+        away = (left + b + 24, top + th + 80)
+        xdo(x, 'mousemove', '--sync', *away)
+        plain = wait_for('the link drawn', lambda: still(x, underline))
+        hover(x, link, 'the link underlined', lambda: grab(x, underline) != plain)
         homes = site.hits('/')
-        click(x, (left + b + 32 + 10, top + th + 112 - 5 - 8))
+        xdo(x, 'click', 1)
         shell.wait_tabs(3, 2)
         wait_for('the home page', lambda: site.hits('/') > homes, 30)
         time.sleep(0.5)
         assert window_ids(x, '关于'), 'the about dialog closed'
+        hover(x, away, 'the underline gone', lambda: grab(x, underline) == plain)
         click(x, dialog_button(x, '关于', 1))  # its only button sits where Cancel would
         window_gone(x, '关于')
         assert shell.proc.poll() is None
