@@ -11,6 +11,7 @@ Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 """
 
 import os
+import re
 import subprocess
 import time
 
@@ -85,9 +86,10 @@ def wm_states(x, wid):
 
 def icon_sizes(x, wid):
     """The sizes of the window's icon images (_NET_WM_ICON), as xprop lists them."""
-    out = subprocess.run(['xprop', '-id', wid, '_NET_WM_ICON'], env=x.env, stdout=subprocess.PIPE, text=True,
-                         check=True).stdout
-    return sorted({int(l.split('(')[1].split(' x ')[0]) for l in out.splitlines() if l.strip().startswith('Icon (')})
+    # Read whole: xprop stops at a few kilobytes by default.
+    out = subprocess.run(['xprop', '-len', '4000000', '-id', wid, '_NET_WM_ICON'], env=x.env, stdout=subprocess.PIPE,
+                         text=True, check=True).stdout
+    return sorted({int(w) for w, h in re.findall(r'Icon \((\d+) x (\d+)\)', out) if w == h})
 
 
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
