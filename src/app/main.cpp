@@ -7,6 +7,7 @@
 #include "protocol/Payloads.h"
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
+#include "shell/ProgramIcon.h"
 #include "skin/SkinnedWindow.h"
 #include "skin/Skin.h"
 
@@ -37,6 +38,8 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
         skinProblem = e.what();
     }
     xyf::ApplySkinStyle();
+    // Every window of the shell shows the program icon.
+    Gtk::Window::set_default_icon_list(xyf::ProgramIconImages());
     xyf::MainWindow window(*bus, settings);
     if (!skinProblem.empty()) window.ReportStartupProblem(skinProblem);
     window.onEnded = [&] { app->quit(); };

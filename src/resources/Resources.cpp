@@ -26,9 +26,8 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// The compiled-in file of a resource name, or nothing.
-std::optional<std::string> CompiledText(const std::string& name) {
-    const std::string path = "/xyf/res/" + name + ".html";
+// A compiled-in file, or nothing.
+std::optional<std::string> CompiledFile(const std::string& path) {
     GBytes* bytes = g_resource_lookup_data(xyf_resources_get_resource(), path.c_str(),
                                            G_RESOURCE_LOOKUP_FLAGS_NONE, nullptr);
     if (!bytes) return std::nullopt;
@@ -39,7 +38,16 @@ std::optional<std::string> CompiledText(const std::string& name) {
     return text;
 }
 
+// The compiled-in page of a resource name, or nothing.
+std::optional<std::string> CompiledText(const std::string& name) { return CompiledFile("/xyf/res/" + name + ".html"); }
+
 }  // namespace
+
+std::optional<std::string> ProgramIconPng(int size) {
+    for (int s : kProgramIconSizes)
+        if (s == size) return CompiledFile("/xyf/res/icons/xingyoufang-" + std::to_string(size) + ".png");
+    return std::nullopt;
+}
 
 std::string ResourceAddress(const std::string& executablePath, const std::string& name) {
     GText path(g_uri_escape_string(executablePath.c_str(), "/", FALSE));

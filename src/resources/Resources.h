@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <optional>
 #include <string>
 
@@ -10,6 +11,11 @@ namespace xyf {
 inline constexpr const char* kAdTopResource = "ad_top";
 // The script of the advertisement, under the home site.
 inline constexpr const char* kAdScriptName = "475x36.js";
+
+// The program icon compiled into the executable, square, in the sizes desktops ask for.
+inline constexpr std::array<int, 8> kProgramIconSizes{16, 22, 24, 32, 48, 64, 128, 256};
+// The PNG file of the icon at one of those sizes; nothing for another size.
+std::optional<std::string> ProgramIconPng(int size);
 
 // "res://" + the executable's path + "/" + name. Characters a URI cannot carry as they are
 // (blanks, non-ASCII folder names) are percent-escaped.

@@ -5,12 +5,15 @@
 #include "platform/ProgramPaths.h"
 #include "resources/ResourceScheme.h"
 #include "resources/Resources.h"
+#include "shell/AboutDialog.h"
 #include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
 #include "shell/RefreshIntervalDialog.h"
+#include "shell/ProgramIcon.h"
 #include "shell/SaveAccountPrompt.h"
 #include "shell/TabHostStarter.h"
 #include "shell/TabPasswordDialog.h"
+#include "shell/WithdrawnState.h"
 #include "skin/MessageBoxWindow.h"
 #include "skin/SkinPrompter.h"
 #include "skin/Skin.h"
@@ -38,6 +41,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
       report_(*this, toolBar_, tabBar_, panel2_, statusBar_, menus_, controller_) {
     set_title("星游坊");
     SetMessageBoxOwner(this);
+    SetIcon16(ProgramIconSurface(16));
 
     // The shell's own browser controls reach it over the same bus as the tab hosts.
     BrowserProcess process;
@@ -48,6 +52,14 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     SetBrowserProcess(process);
 
     BuildWidgets();
+
+    tray_ = std::make_unique<TrayIcon>();
+    tray_->onRestore = [this] { ShowWithTaskbarButton(); };
+    tray_->onMenu = [this](const GdkEvent* press) { menus_.ShowTrayMenu(press); };
+    tray_->onChanged = [this] { report_.Queue(); };
+    report_.SetTray(tray_.get());
+    OnMenuButton = [this](int x, int y) { menus_.ShowMainMenu(x, y, [this] { CaptionMenuClosed(); }); };
+    OnMinimiseButton = [this] { MinimiseButton(settings_.MiniToTray(), *this); };
 }
 
 MainWindow::~MainWindow() {
@@ -263,7 +275,7 @@ void MainWindow::ShowNavigation(bool canGoBack, bool canGoForward) {
 }
 
 void MainWindow::Raise() {
-    present();
+    ShowWithTaskbarButton();
     // A dialog the shell waits on stays in front of it.
     if (SkinnedWindow* waiting = ModalWaitWindow(); waiting && waiting != this) waiting->present();
 }
@@ -293,6 +305,47 @@ void MainWindow::Shutdown() {
     if (!controller_.End()) return;
     hide();
     if (onEnded) onEnded();
+}
+
+void MainWindow::Exit() {
+    // As when the session ends: every modal wait ends as Cancel, the main loop stops, and the
+    // destruction runs once the stack has unwound.
+    SetTerminating(true);
+    if (onEnded) onEnded();
+    else Shutdown();
+}
+
+void MainWindow::RemoveTrayIcon() {
+    report_.SetTray(nullptr);
+    tray_.reset();
+}
+
+// ---- the tray ---------------------------------------------------------------------------------
+
+void MainWindow::HideWithoutTaskbarButton() {
+    hide();
+    set_skip_taskbar_hint(true);
+    // GDK writes the state of a hidden window only when it maps it again; a withdrawn window's
+    // client may write it itself, so pagers (and tests) see it now.
+    if (Glib::RefPtr<Gdk::Window> window = get_window()) MarkSkipTaskbarWhileHidden(window->gobj());
+    report_.Queue();
+}
+
+void MainWindow::ShowWithTaskbarButton() {
+    // Cleared while hidden: GDK writes the window's state afresh when it maps it.
+    set_skip_taskbar_hint(false);
+    deiconify();
+    show();
+    present();
+    report_.Queue();
+}
+
+// ---- about ------------------------------------------------------------------------------------
+
+void MainWindow::ShowAbout() {
+    AboutDialog dialog(settings_.HomeSite());
+    dialog.onOpenLink = [this](const std::string& address) { OpenInProcessTab(address); };
+    dialog.Run(this);
 }
 
 ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {

@@ -9,6 +9,8 @@
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
 #include "shell/ToolBarView.h"
+#include "shell/TrayFlow.h"
+#include "shell/TrayIcon.h"
 #include "shell/WindowReport.h"
 #include "skin/SkinnedWindow.h"
 
@@ -28,7 +30,7 @@ class BrowserControl;
 // The shell's main window: toolbar, tab bar, Panel2 with one socket per tab, status bar; the
 // tab hosts registering on the bus become its tabs. It assembles the bar views around the
 // controller and answers the controller's requests.
-class MainWindow : public SkinnedWindow, private ShellView {
+class MainWindow : public SkinnedWindow, private ShellView, private TrayWindow {
 public:
     MainWindow(Bus& bus, Settings& settings);
     ~MainWindow() override;
@@ -76,7 +78,7 @@ private:
     void RepaintTabBar() override { tabBar_.Repaint(); }
     void RepaintStatusBar() override { statusBar_.Repaint(); }
     void Raise() override;
-    void HideToTray() override { hide(); }
+    void HideToTray() override { GoToTray(*this); }
     ClosePromptAnswer ShowClosePrompt(long checkedAction) override;
     std::optional<std::string> ChooseAccountFileToSave() override;
     WindowPlacement CurrentPlacement() const override;
@@ -84,6 +86,17 @@ private:
     SavePromptAnswer ShowSavePrompt(const std::string& pageTitle) override;
     // The shell's one message box.
     int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override;
+    void ToggleShown() override { xyf::ToggleShown(*this); }
+    void ShowAbout() override;
+    void Exit() override;
+    void RemoveTrayIcon() override;
+
+    // TrayWindow
+    bool TrayIconShown() const override { return tray_ && tray_->Embedded(); }
+    bool Shown() const override { return get_visible() && !minimised_; }
+    void HideWithoutTaskbarButton() override;
+    void Minimize() override { iconify(); }
+    void ShowWithTaskbarButton() override;
 
     // FullScreenWindow
     bool IsMaximized() const override { return maximised_; }
@@ -133,6 +146,7 @@ private:
     ShellMenus menus_;
     SideBar sideBar_;
     WindowReport report_;
+    std::unique_ptr<TrayIcon> tray_;
 
     bool maximised_ = false;
     bool minimised_ = false;

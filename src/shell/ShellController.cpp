@@ -5,6 +5,7 @@
 #include "platform/XmlDocument.h"
 #include "profiles/AccountTransfer.h"
 #include "protocol/Messages.h"
+#include "shell/AboutInfo.h"
 #include "shell/RegistrationLookup.h"
 #include "shell/StartupLoad.h"
 
@@ -150,7 +151,7 @@ bool ShellController::ActiveTabEnded() const {
 }
 
 // The home site itself; only the start-up tab opens on its game list.
-void ShellController::OpenHomeTab() { view_.OpenTab(settings_.HomeSite()); }
+void ShellController::OpenHomeTab() { view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kHome)); }
 
 // ---- commands ---------------------------------------------------------------------------------
 
@@ -212,6 +213,15 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kRefreshInterval: flow_.AskAndSetActiveRefreshInterval(); break;
     case ShellCommand::kAutoRefresh: flow_.ToggleActiveAutoRefresh(); break;
     case ShellCommand::kSaveAccount: SaveCurrentAccount(); break;
+    case ShellCommand::kShowHide: view_.ToggleShown(); break;
+    case ShellCommand::kAbout: view_.ShowAbout(); break;
+    case ShellCommand::kAboutPage: view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kAbout)); break;
+    case ShellCommand::kHomePage: OpenHomeTab(); break;
+    case ShellCommand::kCommunityPage:
+        view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kCommunity));
+        break;
+    case ShellCommand::kHelpPage: view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kHelp)); break;
+    case ShellCommand::kExit: view_.Exit(); break;
     case ShellCommand::kNone: break;
     }
 }

@@ -127,7 +127,7 @@ private:
     void ExportAccounts() override;
 
     // DestroySteps
-    void RemoveTrayIcon() override {}
+    void RemoveTrayIcon() override { view_.RemoveTrayIcon(); }
     void CloseAllTabs() override;
     WindowPlacement CurrentPlacement() const override { return view_.CurrentPlacement(); }
     bool IsMinimized() const override { return view_.IsMinimized(); }

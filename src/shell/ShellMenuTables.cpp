@@ -18,6 +18,13 @@ MenuEntry Check(const char* caption, ShellCommand command) {
     return e;
 }
 
+MenuEntry Separator() {
+    MenuEntry e;
+    e.caption = "-";
+    e.separator = true;
+    return e;
+}
+
 MenuEntry Submenu(const char* caption, std::vector<MenuEntry> entries) {
     MenuEntry e = Item(caption, ShellCommand::kNone);
     e.submenu = std::move(entries);
@@ -53,6 +60,36 @@ const std::vector<MenuEntry>& RefreshMenuEntries() {
 const std::vector<MenuEntry>& AccountMenuEntries() {
     static const std::vector<MenuEntry> entries{
         Item("保存当前帐号", ShellCommand::kSaveAccount),
+    };
+    return entries;
+}
+
+const std::vector<MenuEntry>& MainMenuEntries() {
+    static const std::vector<MenuEntry> entries{
+        // "登录帐号" and a separator come first, with the login dialog.
+        Item("关于游戏大厅...", ShellCommand::kAbout),
+        Item("关于云帆游戏...", ShellCommand::kAboutPage),
+        Separator(),
+        Item("云帆游戏首页", ShellCommand::kHomePage),
+        Item("云帆游戏社区", ShellCommand::kCommunityPage),
+        Separator(),
+        // "检查新版本" comes here, with the update check.
+        Item("在线帮助", ShellCommand::kHelpPage),
+    };
+    return entries;
+}
+
+const std::vector<MenuEntry>& TrayMenuEntries() {
+    static const std::vector<MenuEntry> entries{
+        Item("显示/隐藏", ShellCommand::kShowHide),
+        Item("关于游戏大厅...", ShellCommand::kAbout),
+        Item("关于云帆游戏...", ShellCommand::kAboutPage),
+        Separator(),
+        Item("云帆游戏首页", ShellCommand::kHomePage),
+        Item("云帆游戏社区", ShellCommand::kCommunityPage),
+        Separator(),
+        // "检查新版本" and a separator come here, with the update check.
+        Item("退出", ShellCommand::kExit),
     };
     return entries;
 }

@@ -20,6 +20,10 @@ Gtk::Menu& ShellMenus::Build(const std::vector<MenuEntry>& entries) {
 void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bool checksWhenShown) {
     std::vector<std::pair<Gtk::CheckMenuItem*, ShellCommand>> checks;
     for (const MenuEntry& e : entries) {
+        if (e.separator) {
+            menu.append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+            continue;
+        }
         Gtk::MenuItem* item = nullptr;
         if (e.check) {
             auto* check = Gtk::manage(new Gtk::CheckMenuItem(e.caption));
@@ -81,6 +85,25 @@ void ShellMenus::ShowToolMenu(ToolMenu menu, OwnerDrawnBar& bar, int x, int y) {
     bar.translate_coordinates(*top, x, y, tx, ty);
     m.popup_at_rect(top->get_window(), Gdk::Rectangle(tx, ty, 1, 1), Gdk::GRAVITY_NORTH_WEST, Gdk::GRAVITY_NORTH_WEST,
                     nullptr);
+}
+
+void ShellMenus::ShowMainMenu(int x, int y, std::function<void()> closed) {
+    Gtk::Menu& m = Build(MainMenuEntries());
+    // A chosen item runs before `closed`, which waits for the next idle.
+    m.signal_deactivate().connect([closed] { Glib::signal_idle().connect_once(closed); });
+    m.show_all();
+    if (!m.get_attach_widget()) m.attach_to_widget(owner_);
+    // Centred horizontally under the screen point.
+    Glib::RefPtr<Gdk::Window> window = owner_.get_window();
+    int ox = 0, oy = 0;
+    if (window) window->get_origin(ox, oy);
+    m.popup_at_rect(window, Gdk::Rectangle(x - ox, y - oy, 1, 1), Gdk::GRAVITY_NORTH, Gdk::GRAVITY_NORTH, nullptr);
+}
+
+void ShellMenus::ShowTrayMenu(const GdkEvent* trigger) {
+    Gtk::Menu& m = Build(TrayMenuEntries());
+    m.show_all();
+    m.popup_at_pointer(trigger);
 }
 
 void ShellMenus::ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,

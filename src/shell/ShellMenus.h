@@ -25,6 +25,12 @@ public:
     // A toolbar drop-down at (x, y) of `bar`.
     void ShowToolMenu(ToolMenu menu, OwnerDrawnBar& bar, int x, int y);
 
+    // The main menu centred horizontally under a screen point; `closed` once it has gone and a
+    // chosen command has run.
+    void ShowMainMenu(int x, int y, std::function<void()> closed);
+    // The tray menu at the pointer of the press on the tray icon.
+    void ShowTrayMenu(const GdkEvent* trigger);
+
     // The side bar's game menu at the pointer: its items in order, each running `run`; `closed`
     // once the menu has gone and a chosen command has run.
     void ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,

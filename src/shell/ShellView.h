@@ -47,6 +47,15 @@ public:
     virtual std::optional<std::string> ChooseAccountFileToSave() = 0;
     virtual WindowPlacement CurrentPlacement() const = 0;
     virtual bool IsMinimized() const = 0;
+
+    // "显示/隐藏" of the tray menu.
+    virtual void ToggleShown() = 0;
+    // The about dialog, modal.
+    virtual void ShowAbout() = 0;
+    // "退出": the shell ends without a close request.
+    virtual void Exit() = 0;
+    // The first step of the shell's end.
+    virtual void RemoveTrayIcon() = 0;
 };
 
 }  // namespace xyf

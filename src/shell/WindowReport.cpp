@@ -15,13 +15,24 @@ namespace xyf {
 namespace {
 
 // The items of an open menu and of its open submenus, in screen coordinates: caption, check
-// state (-1 for a plain item) and rectangle.
+// state (-1 for a plain item) and rectangle; separators by their number in the menu and rectangle.
 std::string MenuReport(Gtk::Menu& menu) {
     std::string text;
     if (!menu.get_mapped()) return text;
+    int separators = 0;
     for (Gtk::Widget* w : menu.get_children()) {
         auto* item = dynamic_cast<Gtk::MenuItem*>(w);
-        if (dynamic_cast<Gtk::SeparatorMenuItem*>(w)) continue;
+        if (dynamic_cast<Gtk::SeparatorMenuItem*>(w)) {
+            Gtk::Widget* top = w->get_toplevel();
+            int ox = 0, oy = 0, tx = 0, ty = 0;
+            if (!top || !top->get_window()) continue;
+            top->get_window()->get_origin(ox, oy);
+            w->translate_coordinates(*top, 0, 0, tx, ty);
+            text += "menusep " + std::to_string(separators++) + " " + std::to_string(ox + tx) + " " +
+                    std::to_string(oy + ty) + " " + std::to_string(w->get_allocated_width()) + " " +
+                    std::to_string(w->get_allocated_height()) + "\n";
+            continue;
+        }
         Gtk::Widget* top = item ? item->get_toplevel() : nullptr;
         if (!top || !top->get_window()) continue;
         int ox = 0, oy = 0, tx = 0, ty = 0;
@@ -88,8 +99,35 @@ void WindowReport::OnAfterPaint(GdkFrameClock*, gpointer self) {
     report->Write();
 }
 
+std::string WindowReport::TrayLine() const {
+    if (!tray_) return {};
+    GdkRectangle area{};
+    if (!tray_->Geometry(area)) return "tray 0\n";
+    return "tray 1 " + std::to_string(area.x) + " " + std::to_string(area.y) + " " + std::to_string(area.width) + " " +
+           std::to_string(area.height) + "\n";
+}
+
+void WindowReport::WriteHidden() {
+    std::string text = "hidden\n" + TrayLine();
+    if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
+    text += "tabs " + std::to_string(controller_.Protocol().Tabs().size()) + " active " +
+            std::to_string(controller_.Protocol().ActiveIndex()) + " fullscreen " +
+            std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
+    Emit(text);
+}
+
+void WindowReport::Emit(const std::string& text) {
+    if (text == last_) return;
+    last_ = text;
+    std::fputs((text + "end\n").c_str(), stdout);
+    std::fflush(stdout);
+}
+
 void WindowReport::Write() {
-    if (!window_.get_window() || !window_.get_mapped()) return;
+    if (!window_.get_window() || !window_.get_mapped()) {
+        WriteHidden();
+        return;
+    }
     int ox = 0, oy = 0;
     window_.get_window()->get_origin(ox, oy);
     std::string text = "window " + std::to_string(ox) + " " + std::to_string(oy) + " " +
@@ -150,6 +188,7 @@ void WindowReport::Write() {
         text += "statustext " + controller_.StatusText() + "\n";
     }
     if (sideBar_) text += sideBar_->Report();
+    text += TrayLine();
     if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
     const TabBarPaint& tabPaint = tabBar_.LastPaint();
     for (const TabPaint& t : tabPaint.tabs)
@@ -163,10 +202,7 @@ void WindowReport::Write() {
     }
     text += "tabs " + std::to_string(tabs.size()) + " active " + std::to_string(controller_.Protocol().ActiveIndex()) +
             " fullscreen " + std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
-    if (text == last_) return;
-    last_ = text;
-    std::fputs((text + "end\n").c_str(), stdout);
-    std::fflush(stdout);
+    Emit(text);
 }
 
 }  // namespace xyf

@@ -6,6 +6,7 @@
 #include "shell/StatusBarView.h"
 #include "shell/TabBarView.h"
 #include "shell/ToolBarView.h"
+#include "shell/TrayIcon.h"
 
 #include <gtkmm/window.h>
 
@@ -28,13 +29,20 @@ public:
     void FirstPaint();
     // The side bar's state goes into every report once it exists.
     void SetSideBar(const SideBar* sideBar) { sideBar_ = sideBar; }
+    // The tray icon's state and place while it exists.
+    void SetTray(const TrayIcon* tray) { tray_ = tray; }
     // A report at the end of the next frame, once layout and paint are done: a report written
-    // between a state change and the layout it causes would show the old places.
+    // between a state change and the layout it causes would show the old places. While the
+    // window is unmapped (no frames), once the main loop is idle.
     void Queue();
 
 private:
     static void OnAfterPaint(GdkFrameClock* clock, gpointer self);
     void Write();
+    // While the window is hidden: the tray icon, an open menu and the tabs.
+    void WriteHidden();
+    std::string TrayLine() const;
+    void Emit(const std::string& text);
 
     const bool wanted_;
     Gtk::Window& window_;
@@ -45,6 +53,7 @@ private:
     const ShellMenus& menus_;
     const ShellController& controller_;
     const SideBar* sideBar_ = nullptr;
+    const TrayIcon* tray_ = nullptr;
     GdkFrameClock* clock_ = nullptr;
     gulong afterPaint_ = 0;
     bool queued_ = false;

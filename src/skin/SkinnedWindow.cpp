@@ -317,6 +317,21 @@ bool SkinnedWindow::on_button_press_event(GdkEventButton* e) {
     return true;
 }
 
+void SkinnedWindow::CaptionMenuClosed() {
+    // The release went to the menu: the press is over, and the caption button under the pointer
+    // is hot again.
+    buttonHeld_ = false;
+    pressedButton_ = -1;
+    RepaintCaption();
+    auto window = get_window();
+    if (!window) return;
+    int x = 0, y = 0;
+    Gdk::ModifierType mask;
+    window->get_device_position(get_display()->get_default_seat()->get_pointer(), x, y, mask);
+    FrameHit h = HitAt(x, y);
+    SetHotButton(h.setsHot ? h.button : -1);
+}
+
 bool SkinnedWindow::on_button_release_event(GdkEventButton*) {
     buttonHeld_ = false;
     int p = pressedButton_;
@@ -330,13 +345,8 @@ bool SkinnedWindow::on_button_release_event(GdkEventButton*) {
         else maximize();
         break;
     case kCaptionMinimise:
-        if (MiniToTray && MiniToTray()) {
-            hide();
-            set_skip_taskbar_hint(true);
-            if (OnHideToTray) OnHideToTray();
-        } else {
-            iconify();
-        }
+        if (OnMinimiseButton) OnMinimiseButton();
+        else iconify();
         break;
     default: break;
     }

@@ -57,11 +57,12 @@ public:
 
     // What the close button and the window manager's close do; a modal window ends with 2.
     virtual void Close();
-    // The menu button: pops up the main menu at a screen point.
+    // The menu button: pops up the main menu at a screen point. The menu takes the pointer and
+    // its release: CaptionMenuClosed once it has gone.
     std::function<void(int x, int y)> OnMenuButton;
-    // Whether minimising hides the window to the tray instead.
-    std::function<bool()> MiniToTray;
-    std::function<void()> OnHideToTray;
+    void CaptionMenuClosed();
+    // The minimise button, when the window does more than minimise (the tray).
+    std::function<void()> OnMinimiseButton;
 
 protected:
     bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace xyf {
@@ -124,6 +126,32 @@ TEST(AdTopPage, HomeSiteTextNeverBecomesMarkup) {
         EXPECT_EQ(page.doc.select_nodes("//a").size(), 0u) << site;
         EXPECT_FALSE(page.scripts[0].attribute("onload")) << site;
     }
+}
+
+// Width and height from a PNG file's header chunk.
+std::pair<unsigned, unsigned> PngSize(const std::string& png) {
+    auto be32 = [&](std::size_t at) {
+        return (unsigned(static_cast<unsigned char>(png[at])) << 24) |
+               (unsigned(static_cast<unsigned char>(png[at + 1])) << 16) |
+               (unsigned(static_cast<unsigned char>(png[at + 2])) << 8) | unsigned(static_cast<unsigned char>(png[at + 3]));
+    };
+    if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0) return {0, 0};
+    return {be32(16), be32(20)};
+}
+
+TEST(ProgramIconPng, EverySizeIsASquarePngOfThatSizeOthersNone) {
+    for (int size : kProgramIconSizes) {
+        const std::optional<std::string> png = ProgramIconPng(size);
+        ASSERT_TRUE(png) << size;
+        EXPECT_EQ(PngSize(*png), std::make_pair(unsigned(size), unsigned(size))) << size;
+    }
+    for (int size : {0, 15, 20, 512, -16}) EXPECT_FALSE(ProgramIconPng(size)) << size;
+}
+
+TEST(ProgramIconPng, NotServedAsAPage) {
+    for (const char* path : {"/opt/xyf/xingyoufang/icons/xingyoufang-16.png", "/opt/xyf/xingyoufang/xingyoufang-16.png",
+                             "/opt/xyf/xingyoufang/icons"})
+        EXPECT_FALSE(ServeResource(path, kExe, "http://site.example/").found) << path;
 }
 
 }  // namespace

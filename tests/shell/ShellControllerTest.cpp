@@ -3,6 +3,7 @@
 #include "platform/BusTestSupport.h"
 #include "platform/ProgramPaths.h"
 #include "profiles/Scrambler.h"
+#include "shell/ShellMenuTables.h"
 #include "shell/StartupLoad.h"
 #include "TestUtil.h"
 
@@ -75,6 +76,10 @@ public:
     }
     WindowPlacement CurrentPlacement() const override { return placement; }
     bool IsMinimized() const override { return false; }
+    void ToggleShown() override { log.push_back("show/hide"); }
+    void ShowAbout() override { log.push_back("about"); }
+    void Exit() override { log.push_back("exit"); }
+    void RemoveTrayIcon() override { log.push_back("tray icon removed"); }
     SavePromptAnswer ShowSavePrompt(const std::string&) override { return {}; }
     int ShowMessageBox(const std::string& text, const std::string&, MessageButtons) override {
         log.push_back("message " + text);
@@ -278,6 +283,48 @@ TEST_F(ShellControllerTest, MenuCommandsActOnTheRememberedOrTheActiveTab) {
     EXPECT_EQ(closed, (Log{"a"}));
 }
 
+// The main menu and the tray menu, row by row: captions in order, separators, and what each item
+// does. ("登录帐号" and "检查新版本" come with the login dialog and the update check.)
+TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
+    struct Row {
+        const char* caption;
+        const char* effect;  // the view's log, or "" for a separator
+    };
+    const std::string home = settings.HomeSite();
+    auto check = [&](const std::vector<MenuEntry>& entries, const std::vector<Row>& rows) {
+        ASSERT_EQ(entries.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i].caption);
+            EXPECT_EQ(std::string(entries[i].caption), rows[i].caption);
+            EXPECT_EQ(entries[i].separator, std::string(rows[i].effect).empty());
+            EXPECT_TRUE(entries[i].submenu.empty());
+            if (entries[i].separator) {
+                EXPECT_EQ(entries[i].command, ShellCommand::kNone);
+                continue;
+            }
+            controller.Run(entries[i].command);
+            std::string effect = rows[i].effect;
+            if (effect.rfind("open ", 0) == 0) effect = "open " + home + effect.substr(5);
+            EXPECT_EQ(TakeLog(), (Log{effect}));
+        }
+    };
+    check(MainMenuEntries(), {{"关于游戏大厅...", "about"},
+                              {"关于云帆游戏...", "open about"},
+                              {"-", ""},
+                              {"云帆游戏首页", "open "},
+                              {"云帆游戏社区", "open bbs/"},
+                              {"-", ""},
+                              {"在线帮助", "open help"}});
+    check(TrayMenuEntries(), {{"显示/隐藏", "show/hide"},
+                              {"关于游戏大厅...", "about"},
+                              {"关于云帆游戏...", "open about"},
+                              {"-", ""},
+                              {"云帆游戏首页", "open "},
+                              {"云帆游戏社区", "open bbs/"},
+                              {"-", ""},
+                              {"退出", "exit"}});
+}
+
 TEST_F(ShellControllerTest, FullScreenTogglesTheBarsAndTheLeaveButton) {
     const TabBarButton& leave = controller.Flow().Bar().buttons[kExitFullScreenButton];
     controller.RunToolCommand({ToolAction::kFullScreen});
@@ -298,6 +345,8 @@ TEST_F(ShellControllerTest, CloseRequestThenDestroyClosesEveryHostOnce) {
     EXPECT_TRUE(controller.CloseRequested());
     EXPECT_EQ(TakeLog(), (Log{"close prompt"}));
     EXPECT_TRUE(controller.End());
+    ASSERT_FALSE(view.log.empty());
+    EXPECT_EQ(view.log.front(), "tray icon removed");  // before the tabs close
     EXPECT_EQ(closed, (Log{"a", "b"}));
     EXPECT_TRUE(controller.Protocol().Tabs().empty());
     EXPECT_EQ(settings.ReadWindowPlacement(1366, 728), view.placement);

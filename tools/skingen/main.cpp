@@ -1,6 +1,7 @@
 // Draws the default skin: 20 Windows bitmaps and default.ini.
 //
 // Usage: skingen OUTPUT_FOLDER
+//        skingen --icon OUTPUT_FOLDER   (the program icon as PNG files, 16 to 256 pixels)
 //
 // Everything is drawn with cairo on transparent canvases and then flattened: bitmaps that the
 // program draws opaquely are flattened over the colour they sit on; bitmaps drawn with magenta as
@@ -780,6 +781,61 @@ void SearchButton(Writer& w) {
     w.Save(c, "btn_search.bmp", true, [](int, int y) { return Mix(Hex(0xF4F7FB), Hex(0xE3EAF4), (y + 5) / 30.0); });
 }
 
+// The program icon: an azure tile with a white star on an amber orbit, drawn on a 256-unit
+// grid and scaled, so every size shows the same picture. Transparent outside the tile.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+bool WriteProgramIcon(const std::string& folder, int size) {
+    Canvas c(size, size);
+    cairo_t* cr = c.cr;
+    const double k = size / 256.0;
+    cairo_scale(cr, k, k);
+    // Small sizes keep a wider edge so the tile does not blur into the panel behind it.
+    const double inset = size <= 24 ? 8 : 12;
+    const double side = 256 - 2 * inset;
+    RoundRect(cr, inset, inset, side, side, 52);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, inset, 0, inset + side);
+    const Rgb top = Mix(pal::kAccent, pal::kWhite, 0.18);
+    cairo_pattern_add_color_stop_rgb(fill, 0, top.r / 255.0, top.g / 255.0, top.b / 255.0);
+    cairo_pattern_add_color_stop_rgb(fill, 1, pal::kAccentDark.r / 255.0, pal::kAccentDark.g / 255.0,
+                                     pal::kAccentDark.b / 255.0);
+    cairo_set_source(cr, fill);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(fill);
+    Set(cr, Mix(pal::kAccentDark, pal::kText, 0.35));
+    cairo_set_line_width(cr, size <= 24 ? 14 : 8);
+    cairo_stroke(cr);
+    // A soft sheen over the upper half.
+    RoundRect(cr, inset + 10, inset + 8, side - 20, side * 0.45, 44);
+    Set(cr, pal::kWhite, 0.16);
+    cairo_fill(cr);
+    // The orbit: an amber ring tilted around the star, broken where the star passes over it.
+    cairo_save(cr);
+    cairo_translate(cr, 128, 140);
+    cairo_rotate(cr, -0.35);
+    cairo_scale(cr, 1.0, 0.38);
+    cairo_new_path(cr);
+    cairo_arc(cr, 0, 0, 92, 0.15 * M_PI, 1.85 * M_PI);
+    cairo_restore(cr);
+    Set(cr, pal::kAmber);
+    cairo_set_line_width(cr, size <= 24 ? 22 : 14);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    // The star.
+    Star(cr, 128, 132, size <= 24 ? 92 : 84, size <= 24 ? 42 : 36);
+    Set(cr, pal::kWhite);
+    cairo_fill_preserve(cr);
+    Set(cr, Mix(pal::kAccentDark, pal::kText, 0.2), 0.55);
+    cairo_set_line_width(cr, size <= 24 ? 6 : 4);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+    // A small amber planet on the orbit's near side.
+    Disc(cr, 196, 178, size <= 24 ? 22 : 16, pal::kAmber);
+    cairo_surface_flush(c.surface);
+    const std::string path = folder + "xingyoufang-" + std::to_string(size) + ".png";
+    return cairo_surface_write_to_png(c.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
 std::string Colour(Rgb c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "$00%02X%02X%02X", c.b, c.g, c.r);
@@ -800,8 +856,19 @@ bool WriteIni(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icon") {
+        std::string folder = argv[2];
+        if (!folder.empty() && folder.back() != '/') folder += '/';
+        int failures = 0;
+        for (int size : kIconSizes)
+            if (!WriteProgramIcon(folder, size)) {
+                std::fprintf(stderr, "skingen: cannot write %sxingyoufang-%d.png\n", folder.c_str(), size);
+                ++failures;
+            }
+        return failures == 0 ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: skingen OUTPUT_FOLDER\n");
+        std::fprintf(stderr, "usage: skingen OUTPUT_FOLDER | skingen --icon OUTPUT_FOLDER\n");
         return 2;
     }
     Writer w{argv[1]};
