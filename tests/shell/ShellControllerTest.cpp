@@ -102,6 +102,9 @@ struct Host {
 
 class ShellControllerTest : public ::testing::Test {
 protected:
+    // The first show's side bar: the default profile and the catalogue.
+    ShellControllerTest() { controller.LoadSideBar(); }
+
     RuntimeDir runtime;
     TestShell shell{""};
     TempDir folder;
@@ -401,6 +404,7 @@ TEST(ShellControllerStartTest, LoadFailuresAreShownOnceTheWindowAsks) {
     Settings settings(folder / "x.ini");
     FakeView view;
     ShellController controller(*shell.bus, settings, view, folder.Path());
+    controller.LoadSideBar();
     ASSERT_EQ(controller.StartupProblems().size(), 1u);
     EXPECT_TRUE(view.log.empty()) << "nothing is shown before the window is on screen";
     controller.ReportStartupProblem("Bitmap image is not valid");
