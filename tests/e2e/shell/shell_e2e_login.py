@@ -60,11 +60,13 @@ class Program(Shell):
 
 
 def old_profile_xml():
-    """alice as an earlier version stored her: the password in the clear, one saved account."""
+    """alice as an earlier version stored her: the password in the clear, one saved account and
+    the game in her my games list."""
     item = '<item caption=%s location=%s user=%s pass=%s/>' % (
         quoteattr(GAME_CAPTION), quoteattr(GAME), quoteattr(ALICE_ACCOUNT[0]), quoteattr(ALICE_ACCOUNT[1]))
+    mine = '<item location=%s caption=%s/>' % (quoteattr(GAME), quoteattr(GAME_CAPTION))
     return ('<?xml version="1.0" encoding="UTF-8"?><folder password=%s><folder>%s</folder>'
-            '<folder><folder/><folder/></folder></folder>' % (quoteattr(ALICE_PASSWORD), item))
+            '<folder><folder>%s</folder><folder/></folder></folder>' % (quoteattr(ALICE_PASSWORD), item, mine))
 
 
 class Dialog:
@@ -148,7 +150,8 @@ def case_alice(x, site):
         root = shell.named_profile('alice')
         assert root.get('password', '').startswith('$argon2id$'), root.attrib
         assert shell.setting('login') == 'alice'
-        # The side bar works on alice's accounts: her game logs in on the demo site.
+        # The side bar shows alice's lists and works on her accounts: her game logs in on the demo site.
+        wait_for('alice\'s my games', lambda: my_games(shell) == [GAME_CAPTION], 30)
         row = wait_for('the game folder', lambda: side_row(shell, FOLDER), 30)
         if row[2] == 0:
             click(x, row_point(row))
@@ -176,6 +179,21 @@ def side_row(shell, caption):
 def row_point(row):
     x, y, w, h = row[0]
     return x + 60, y + h // 2
+
+
+def my_games(shell):
+    """The captions of the rows shown under "我的游戏" in the side bar."""
+    rows = []
+    for key, parts in shell.report.items():
+        if key.startswith('siderow '):
+            rows.append((int(key.split()[1]), int(parts[4]), ' '.join(parts[8:])))
+    found, inside = [], False
+    for _, depth, caption in sorted(rows):
+        if depth == 0:
+            inside = caption == '我的游戏'
+        elif inside:
+            found.append(caption)
+    return found
 
 
 def case_bob(x, site):
@@ -222,6 +240,7 @@ def case_damaged(x, site):
         window_gone(x, LOGIN)
         shell.wait_tabs(1, 0)
         wait_for('the side bar', lambda: side_row(shell, FOLDER), 30)
+        assert my_games(shell) == [], my_games(shell)
         with open(shell.profile_path('carol'), 'rb') as f:
             assert f.read() == DAMAGED, 'the damaged profile was touched'
         assert shell.setting('login') == 'carol'
