@@ -37,7 +37,8 @@ inline constexpr const char* kRestartFailedText = "无法重新开始游戏。";
 // It drives the window through ShellView.
 class ShellController : private ProtocolTabWindow, private CloseRequestWindow, private DestroySteps {
 public:
-    // Works on the default profile and the catalogue of `programFolder`.
+    // Works on the profiles and the catalogue of `programFolder`; nothing is loaded before the
+    // first show (LogInAtStart, then LoadSideBar).
     ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder);
     ~ShellController() override;
     ShellController(const ShellController&) = delete;

@@ -133,7 +133,8 @@ def case_alice(x, site):
     try:
         dialog = Dialog(x)
         screenshot(x, 'login-dialog.png')
-        assert shell.tabs()[0] == 0, 'the home tab opened before the login'
+        # The login comes first: the main window is not on screen while the dialog is.
+        assert not window_ids(x, '星游坊'), 'the main window showed before the login'
         # The name is filled in and the focus is in the password box: typing goes there.
         focus_dialog(x)
         xdo(x, 'type', '--delay', 30, 'wrong')
@@ -146,6 +147,7 @@ def case_alice(x, site):
         xdo(x, 'key', 'Return')
         window_gone(x, LOGIN)
         shell.wait_tabs(1, 0)
+        assert window_ids(x, '星游坊'), 'the main window is not on screen'
         # The password kept in the clear is stored as Argon2id from now on.
         root = shell.named_profile('alice')
         assert root.get('password', '').startswith('$argon2id$'), root.attrib
