@@ -7,7 +7,12 @@
 
 namespace xyf {
 
-ProfileStore::ProfileStore(std::string programFolder) : folder_(std::move(programFolder)) {
+PasswordCost InteractivePasswordCost() {
+    return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
+}
+
+ProfileStore::ProfileStore(std::string programFolder)
+    : folder_(std::move(programFolder)), doc_(std::make_unique<XmlDocument>()) {
     if (!folder_.empty() && folder_.back() != '/') folder_ += '/';
 }
 
@@ -19,42 +24,53 @@ std::string ProfileStore::NamedProfilePath(const std::string& name) const {
     return folder_ + "userdata/" + name + ".dat";
 }
 
+void ProfileStore::SwapWith(ProfileStore& other) {
+    std::swap(path_, other.path_);
+    std::swap(doc_, other.doc_);
+    std::swap(buffer_, other.buffer_);
+}
+
 bool ProfileStore::LoadProfile() {
     if (!FileExists(path_)) return true;
     return LoadProfileBytes(ReadWholeFile(path_));
 }
 
 bool ProfileStore::LoadProfileBytes(std::string stored) {
-    return LoadScrambled(doc_, std::move(stored), buffer_);
+    return LoadScrambled(*doc_, std::move(stored), buffer_);
 }
 
 void ProfileStore::SaveProfile() {
     if (path_.empty()) return;
     // Profiles hold game passwords: their folder and files are the user's own.
     EnsureDirectory(UserDataFolder(), NewFileAccess::OwnerOnly);
-    WriteFileAtomic(path_, ScrambledText(doc_), NewFileAccess::OwnerOnly);
+    WriteFileAtomic(path_, ScrambledText(*doc_), NewFileAccess::OwnerOnly);
 }
 
 void ProfileStore::ClearProfile() {
     // Everything after the declaration goes, so no later node can move up into the root's place.
-    while (doc_.TopLevelCount() > 1) RemoveSubtree(doc_.TopLevel(1));
+    while (doc_->TopLevelCount() > 1) RemoveSubtree(doc_->TopLevel(1));
 }
 
 bool ProfileStore::CheckPassword(const std::string& typed) const {
-    pugi::xml_attribute stored = doc_.Root().attribute("password");
+    pugi::xml_attribute stored = doc_->Root().attribute("password");
     if (!stored) return false;
     return PasswordMatches(stored.value(), typed);
+}
+
+bool ProfileStore::PasswordStoredInClear() const {
+    pugi::xml_attribute stored = doc_->Root().attribute("password");
+    return stored && !IsHashedPassword(stored.value());
 }
 
 void ProfileStore::SetPassword(const std::string& password) {
     pugi::xml_node root = EnsureSkeleton();
     if (root.type() != pugi::node_element) throw Error("The profile document has no root folder.");
-    SetAttr(root, "password", HashPassword(password));
+    SetAttr(root, "password", HashPassword(password, cost_));
 }
 
 pugi::xml_node ProfileStore::EnsureSkeleton() {
-    if (doc_.TopLevelCount() > 1) return doc_.Root();
-    return AppendProfileSkeleton(doc_);
+    if (doc_->TopLevelCount() > 1) return doc_->Root();
+    return AppendProfileSkeleton(*doc_);
 }
 
 pugi::xml_node AppendProfileSkeleton(XmlDocument& doc) {
@@ -75,11 +91,10 @@ void InitSodium() {
 }
 }  // namespace
 
-std::string HashPassword(const std::string& password) {
+std::string HashPassword(const std::string& password, PasswordCost cost) {
     InitSodium();
     char out[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(out, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    if (crypto_pwhash_str(out, password.data(), password.size(), cost.opsLimit, cost.memLimit) != 0) {
         throw Error("The password could not be hashed (out of memory).");
     }
     return out;
@@ -88,8 +103,15 @@ std::string HashPassword(const std::string& password) {
 bool IsHashedPassword(std::string_view stored) { return stored.starts_with("$argon2"); }
 
 bool PasswordMatches(const std::string& stored, const std::string& typed) {
-    if (!IsHashedPassword(stored)) return stored == typed;
     InitSodium();
+    if (!IsHashedPassword(stored)) {
+        // Digests of equal length compared in constant time: neither the content nor the length
+        // of the stored password shows in the time taken.
+        unsigned char a[crypto_generichash_BYTES], b[crypto_generichash_BYTES];
+        crypto_generichash(a, sizeof a, reinterpret_cast<const unsigned char*>(stored.data()), stored.size(), nullptr, 0);
+        crypto_generichash(b, sizeof b, reinterpret_cast<const unsigned char*>(typed.data()), typed.size(), nullptr, 0);
+        return sodium_memcmp(a, b, sizeof a) == 0;
+    }
     return crypto_pwhash_str_verify(stored.c_str(), typed.data(), typed.size()) == 0;
 }
 

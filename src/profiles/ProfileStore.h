@@ -3,10 +3,20 @@
 #include "profiles/ProfileEntries.h"
 #include "profiles/StoredDocument.h"
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace xyf {
+
+// The work factors of the password hash (Argon2id): libsodium's interactive limits unless a
+// caller asks for others.
+struct PasswordCost {
+    unsigned long long opsLimit;
+    std::size_t memLimit;
+};
+PasswordCost InteractivePasswordCost();
 
 // The one profile document of the shell, the file it belongs to, and its saved accounts.
 //
@@ -28,8 +38,12 @@ public:
     const std::string& Path() const { return path_; }
     void SetPath(std::string path) { path_ = std::move(path); }
 
-    XmlDocument& Document() { return doc_; }
-    const XmlDocument& Document() const { return doc_; }
+    XmlDocument& Document() { return *doc_; }
+    const XmlDocument& Document() const { return *doc_; }
+
+    // Takes the path and the document of `other`, which gets this one's. Nodes of either
+    // document stay valid and move along with it.
+    void SwapWith(ProfileStore& other);
 
     // True when there is no file (the document stays as it is) or the file parsed. False when
     // the file does not parse: the document is left empty and the file is not touched, so a
@@ -48,13 +62,17 @@ public:
     void ClearProfile();
 
     // The saved accounts of the document as it is (none while it has no root).
-    SavedAccounts Accounts() const { return SavedAccounts::Of(doc_); }
+    SavedAccounts Accounts() const { return SavedAccounts::Of(*doc_); }
 
     // No root or no password attribute: nothing matches. A hashed value is verified; any
     // other value was stored in the clear by an earlier version and is compared as text.
     bool CheckPassword(const std::string& typed) const;
-    // Stores the password hashed; an empty document gets the skeleton first.
+    // Stores the password hashed with PasswordCostUsed(); an empty document gets the skeleton first.
     void SetPassword(const std::string& password);
+    // The root's password was stored in the clear by an earlier version.
+    bool PasswordStoredInClear() const;
+    PasswordCost PasswordCostUsed() const { return cost_; }
+    void SetPasswordCost(PasswordCost cost) { cost_ = cost; }
 
     // Gives an empty document the skeleton (no password) and returns the root; a document
     // that has a root is left alone.
@@ -63,8 +81,10 @@ public:
 private:
     std::string folder_;
     std::string path_;
-    XmlDocument doc_;
+    // Held apart so that a swap moves no node.
+    std::unique_ptr<XmlDocument> doc_;
     DocumentBuffer buffer_;
+    PasswordCost cost_ = InteractivePasswordCost();
 };
 
 // Appends the profile skeleton as the root of `doc`: a root folder, its two folders, and the
@@ -72,10 +92,11 @@ private:
 // (its lone element is no root) is emptied first.
 pugi::xml_node AppendProfileSkeleton(XmlDocument& doc);
 
-// Argon2id through libsodium; the text names its method and carries its salt.
-std::string HashPassword(const std::string& password);
+// Argon2id through libsodium; the text names its method and carries its salt and work factors.
+std::string HashPassword(const std::string& password, PasswordCost cost = InteractivePasswordCost());
 // A stored value counts as hashed only when it starts with "$argon2".
 bool IsHashedPassword(std::string_view stored);
+// A hashed value is verified; a value in the clear is compared in constant time.
 bool PasswordMatches(const std::string& stored, const std::string& typed);
 
 }  // namespace xyf

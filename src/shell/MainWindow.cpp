@@ -8,6 +8,7 @@
 #include "shell/AboutDialog.h"
 #include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
+#include "shell/LoginDialog.h"
 #include "shell/RefreshIntervalDialog.h"
 #include "shell/ProgramIcon.h"
 #include "shell/SaveAccountPrompt.h"
@@ -184,10 +185,26 @@ MainWindow::ScreenAreas MainWindow::Screen() {
     return areas;
 }
 
+ShellController::LoginPrompt MainWindow::LoginPrompt() {
+    return [this](ProfileLogin& login, const std::string& name) {
+        LoginDialog dialog(login);
+        return dialog.Run(this, name);
+    };
+}
+
 void MainWindow::on_show() {
+    const bool first = !shown_;
+    if (first) {
+        shown_ = true;
+        // Before the window comes on screen: the login dialog when the last profile exists, then
+        // the side bar's profile and catalogue.
+        startingUp_ = true;
+        controller_.LogInAtStart(LoginPrompt());
+        controller_.LoadSideBar();
+        startingUp_ = false;
+    }
     SkinnedWindow::on_show();
-    if (shown_) return;
-    shown_ = true;
+    if (!first) return;
     // Placement: the work area of the window's monitor.
     const Gdk::Rectangle work = Screen().work;
     WindowPlacement p = settings_.ReadWindowPlacement(work.get_width(), work.get_height());
@@ -275,6 +292,11 @@ void MainWindow::ShowNavigation(bool canGoBack, bool canGoForward) {
 }
 
 void MainWindow::Raise() {
+    // During the start-up login only the dialog comes forward; the window shows after it.
+    if (startingUp_) {
+        if (SkinnedWindow* waiting = ModalWaitWindow()) waiting->present();
+        return;
+    }
     ShowWithTaskbarButton();
     // A dialog the shell waits on stays in front of it.
     if (SkinnedWindow* waiting = ModalWaitWindow(); waiting && waiting != this) waiting->present();

@@ -54,6 +54,9 @@ public:
     bool IsFullScreen() const { return controller_.IsFullScreen(); }
 
     ProfileStore& Profile() { return controller_.Profile(); }
+    // "登录帐号": the login dialog; its profile, or the default one, becomes the shell's and the
+    // side bar shows its lists. Tabs stay as they are.
+    void SwitchProfile() { controller_.SwitchProfile(LoginPrompt()); }
     // A start-up failure the user is told about once the window is on screen.
     void ReportStartupProblem(std::string text) { controller_.ReportStartupProblem(std::move(text)); }
 
@@ -110,6 +113,8 @@ private:
     void NudgeLayout() override { queue_resize(); }
 
     void BuildWidgets();
+    // The login dialog, as the controller shows it.
+    ShellController::LoginPrompt LoginPrompt();
     // Docked in the layout, or floating over the content area in a native window of its own,
     // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
     void PlaceSideBar(bool docked);
@@ -151,6 +156,8 @@ private:
     bool maximised_ = false;
     bool minimised_ = false;
     bool shown_ = false;
+    // The first show's login and side bar are under way: the window is not on screen yet.
+    bool startingUp_ = false;
     bool painted_ = false;
     // The height the last too-tall size was reduced to.
     int reducedHeight_ = -1;

@@ -42,16 +42,6 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
       accounts_(profile_, lists_) {
     bus_.SetShellWindow(mainHandle_);
 
-    // Until the login dialog exists, the shell works on the default profile.
-    profile_.SetPath(profile_.DefaultProfilePath());
-    startupProblems_ = LoadProfileAndCatalogue(profile_, catalogue_, std::time(nullptr));
-    // The side bar's tree over whatever loaded: a profile whose folders cannot be made leaves it empty.
-    try {
-        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
-    } catch (const Error& e) {
-        startupProblems_.push_back(e.what());
-    }
-
     shell_.onTabsChanged = [this] { TabsChanged(); };
     shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };
     shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { CapturedAccount(a); };
@@ -68,6 +58,61 @@ ShellController::~ShellController() {
     bus_.onPeerGone = nullptr;
     bus_.SetHandler(mainHandle_, {});
     bus_.SetHandler(statusHandle_, {});
+}
+
+// ---- profiles ---------------------------------------------------------------------------------
+
+std::vector<std::string> ShellController::RunLoginDialog(const LoginPrompt& dialog, const std::string& name) {
+    ProfileLogin login(profile_, settings_);
+    if (dialog(login, name) && login.Succeeded()) {
+        login.Adopt();
+    } else {
+        login.Cancel();
+    }
+    return login.Afterwards();
+}
+
+void ShellController::LoadDefaultProfileWhenNone(std::vector<std::string>& problems) {
+    if (!profile_.Path().empty()) return;
+    profile_.SetPath(profile_.DefaultProfilePath());
+    for (std::string& p : LoadProfileKeepingDamaged(profile_, std::time(nullptr))) problems.push_back(std::move(p));
+}
+
+void ShellController::LogInAtStart(const LoginPrompt& dialog) {
+    const std::optional<std::string> last = LastProfileToOffer(settings_, profile_);
+    if (!last) return;
+    for (std::string& p : RunLoginDialog(dialog, *last)) startupProblems_.push_back(std::move(p));
+}
+
+void ShellController::LoadSideBar() {
+    LoadDefaultProfileWhenNone(startupProblems_);
+    try {
+        catalogue_.LoadCatalogue();
+    } catch (const Error& e) {
+        startupProblems_.push_back(e.what());
+    }
+    // The side bar's tree over whatever loaded: a profile whose folders cannot be made leaves it empty.
+    try {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+    } catch (const Error& e) {
+        startupProblems_.push_back(e.what());
+    }
+    if (tree_.onChanged) tree_.onChanged();
+}
+
+void ShellController::SwitchProfile(const LoginPrompt& dialog) {
+    std::vector<std::string> problems = RunLoginDialog(dialog, {});
+    LoadDefaultProfileWhenNone(problems);
+    // The tree's list rows belonged to the document just replaced: they are bound again before
+    // anything else looks at them. Nothing is saved here.
+    try {
+        gameTree_.RebindLists(lists_.RecentGames(), lists_.MyGames());
+    } catch (const Error& e) {
+        gameTree_.RebindLists({}, {});
+        problems.push_back(e.what());
+    }
+    if (tree_.onChanged) tree_.onChanged();
+    for (const std::string& p : problems) ShowError(p);
 }
 
 RegistrationLookup ShellController::Lookup(const std::string& location, const std::string& user) {

@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "shell/CloseFlow.h"
 #include "shell/FullScreenState.h"
+#include "shell/ProfileLogin.h"
 #include "shell/ProtocolTabs.h"
 #include "shell/SaveAccountFlow.h"
 #include "shell/ShellCommand.h"
@@ -18,6 +19,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -35,7 +37,8 @@ inline constexpr const char* kRestartFailedText = "无法重新开始游戏。";
 // It drives the window through ShellView.
 class ShellController : private ProtocolTabWindow, private CloseRequestWindow, private DestroySteps {
 public:
-    // Works on the default profile and the catalogue of `programFolder`.
+    // Works on the profiles and the catalogue of `programFolder`; nothing is loaded before the
+    // first show (LogInAtStart, then LoadSideBar).
     ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder);
     ~ShellController() override;
     ShellController(const ShellController&) = delete;
@@ -77,6 +80,19 @@ public:
     void Run(ShellCommand command);
     bool Checked(ShellCommand command);
 
+    // The login dialog: shown modally over the attempts of `login`, with `name` in the name box
+    // and the focus in the password box when it is not empty; true when it closed with OK.
+    using LoginPrompt = std::function<bool(ProfileLogin& login, const std::string& name)>;
+    // First show, step one: the dialog when General/login names a profile whose file exists.
+    // The chosen profile becomes the shell's; without one no profile is chosen.
+    void LogInAtStart(const LoginPrompt& dialog);
+    // First show, the side bar's creation: the default profile when no profile is chosen, the
+    // catalogue, and the game tree over both.
+    void LoadSideBar();
+    // "登录帐号": the dialog; the chosen profile, or the default one when none was chosen,
+    // becomes the shell's and the side bar's two lists are bound to it. Open tabs stay as they are.
+    void SwitchProfile(const LoginPrompt& dialog);
+
     // What failed while the program started (the profile and the catalogue from here, the
     // skin from the program), shown one message box each once the window is on screen.
     const std::vector<std::string>& StartupProblems() const { return startupProblems_; }
@@ -100,6 +116,10 @@ private:
     void HostEnded(int index);
     void CapturedAccount(const xyf::CapturedAccount& account);
     void ShowError(const std::string& text);
+    // The dialog's choice becomes the shell's profile, or none is chosen; what did not stop the
+    // login, for the user.
+    std::vector<std::string> RunLoginDialog(const LoginPrompt& dialog, const std::string& name);
+    void LoadDefaultProfileWhenNone(std::vector<std::string>& problems);
     // The tab bar's leave-full-screen button follows the mode.
     void ShowFullScreenButton();
 

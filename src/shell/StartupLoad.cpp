@@ -41,7 +41,7 @@ std::string MoveDamagedProfileAside(const std::string& path, std::time_t now) {
     return aside;
 }
 
-std::vector<std::string> LoadProfileAndCatalogue(ProfileStore& profile, Catalogue& catalogue, std::time_t now) {
+std::vector<std::string> LoadProfileKeepingDamaged(ProfileStore& profile, std::time_t now) {
     std::vector<std::string> problems;
     try {
         if (!profile.LoadProfile()) {
@@ -57,6 +57,11 @@ std::vector<std::string> LoadProfileAndCatalogue(ProfileStore& profile, Catalogu
         profile.SetPath({});
         problems.push_back(e.what());
     }
+    return problems;
+}
+
+std::vector<std::string> LoadProfileAndCatalogue(ProfileStore& profile, Catalogue& catalogue, std::time_t now) {
+    std::vector<std::string> problems = LoadProfileKeepingDamaged(profile, now);
     try {
         catalogue.LoadCatalogue();
     } catch (const Error& e) {

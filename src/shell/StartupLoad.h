@@ -18,6 +18,12 @@ std::string DamagedProfileName(const std::string& path, std::time_t now);
 // path. Throws Error when it cannot be renamed.
 std::string MoveDamagedProfileAside(const std::string& path, std::time_t now);
 
+// LoadProfile at profile.Path(), keeping a damaged file: one that does not parse is moved aside
+// and the program goes on with an empty document; one that cannot be read or kept aside is left
+// alone, and the profile's path is cleared so that no save overwrites it. The messages for the
+// user, one per failure.
+std::vector<std::string> LoadProfileKeepingDamaged(ProfileStore& profile, std::time_t now);
+
 // The start-up loads of the profile at profile.Path() and of the catalogue, each whatever the
 // other does. A profile that does not parse is moved aside and the program goes on with an
 // empty one; one that cannot be read or kept aside is left alone, and the profile's path is

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 
@@ -107,6 +108,9 @@ struct Host {
 
 class ShellControllerTest : public ::testing::Test {
 protected:
+    // The first show's side bar: the default profile and the catalogue.
+    ShellControllerTest() { controller.LoadSideBar(); }
+
     RuntimeDir runtime;
     TestShell shell{""};
     TempDir folder;
@@ -450,6 +454,7 @@ TEST(ShellControllerStartTest, LoadFailuresAreShownOnceTheWindowAsks) {
     Settings settings(folder / "x.ini");
     FakeView view;
     ShellController controller(*shell.bus, settings, view, folder.Path());
+    controller.LoadSideBar();
     ASSERT_EQ(controller.StartupProblems().size(), 1u);
     EXPECT_TRUE(view.log.empty()) << "nothing is shown before the window is on screen";
     controller.ReportStartupProblem("Bitmap image is not valid");
@@ -475,6 +480,108 @@ TEST_F(ShellControllerTest, GameListChangesReachTheSideBarTree) {
     EXPECT_EQ(repaints, 1);
     ASSERT_EQ(tree.ChildCount(tree.MyGamesRow()), 1u);
     EXPECT_TRUE(tree.IsListEntry(tree.FirstChild(tree.MyGamesRow())));
+}
+
+// The profile switch: the dialog's profile becomes the shell's and the side bar's two lists are
+// its lists; cancelled, the default profile. Open tabs stay.
+TEST_F(ShellControllerTest, SwitchProfileRebindsTheListsAndLeavesTheTabs) {
+    controller.Profile().SetPasswordCost({1, 8192});
+    controller.Lists().AddMyGame("http://default.test/", false);
+    Register("a");
+    TakeLog();
+    GameTree& tree = controller.Tree();
+    std::vector<std::string> names;
+    // A new profile "bob" with one game of its own in my games.
+    controller.SwitchProfile([&](ProfileLogin& login, const std::string& name) {
+        names.push_back(name);
+        if (login.Validate({LoginMode::kNewProfile, "bob", "pw", "pw"}).kind != LoginOutcome::Kind::kSucceeded) return false;
+        return true;
+    });
+    EXPECT_EQ(names, std::vector<std::string>{""}) << "the switch fills in no name";
+    EXPECT_EQ(controller.Profile().Path(), folder / "userdata/bob.dat");
+    EXPECT_EQ(settings.Login(), "bob");
+    EXPECT_FALSE(tree.Expanded(tree.MyGamesRow()));
+    EXPECT_FALSE(tree.Expand(tree.MyGamesRow())) << "bob's my games is empty";
+    controller.Lists().AddMyGame("http://bob.test/", false);
+    EXPECT_EQ(tree.ChildCount(tree.MyGamesRow()), 1u);
+
+    // A wrong password, then the close button: the default profile and its list.
+    controller.SwitchProfile([&](ProfileLogin& login, const std::string&) {
+        EXPECT_EQ(login.Validate({LoginMode::kLogin, "bob", "wrong", ""}).text, kWrongPasswordText);
+        return false;
+    });
+    EXPECT_EQ(controller.Profile().Path(), controller.Profile().DefaultProfilePath());
+    EXPECT_EQ(settings.Login(), "bob");
+    ASSERT_TRUE(tree.Expand(tree.MyGamesRow()));
+    ASSERT_EQ(tree.ChildCount(tree.MyGamesRow()), 1u);
+    EXPECT_EQ(tree.Node(tree.FirstChild(tree.MyGamesRow())).attribute("location").as_string(),
+              std::string("http://default.test/"));
+
+    // Back to bob with his password: his list again.
+    controller.SwitchProfile([&](ProfileLogin& login, const std::string&) {
+        return login.Validate({LoginMode::kLogin, "bob", "pw", ""}).kind == LoginOutcome::Kind::kSucceeded;
+    });
+    ASSERT_TRUE(tree.Expand(tree.MyGamesRow()));
+    EXPECT_EQ(tree.Node(tree.FirstChild(tree.MyGamesRow())).attribute("location").as_string(),
+              std::string("http://bob.test/"));
+
+    EXPECT_TRUE(closed.empty()) << "no tab was closed";
+    EXPECT_EQ(controller.Protocol().Tabs().size(), 1u);
+    for (const std::string& line : TakeLog()) EXPECT_EQ(line.rfind("message ", 0), std::string::npos) << line;
+}
+
+TEST_F(ShellControllerTest, SwitchShowsWhatDidNotStopTheLoginAfterTheDialog) {
+    controller.Profile().SetPasswordCost({1, 8192});
+    WriteFile(folder / "x.ini", "");
+    std::filesystem::remove(folder / "x.ini");
+    std::filesystem::create_directory(folder / "x.ini");  // the settings file cannot be written
+    bool dialogOpen = false;
+    controller.SwitchProfile([&](ProfileLogin& login, const std::string&) {
+        dialogOpen = true;
+        const bool ok = login.Validate({LoginMode::kNewProfile, "bob", "pw", "pw"}).kind == LoginOutcome::Kind::kSucceeded;
+        EXPECT_TRUE(view.log.empty()) << "nothing is shown while the dialog is open";
+        return ok;
+    });
+    ASSERT_TRUE(dialogOpen);
+    EXPECT_EQ(controller.Profile().Path(), folder / "userdata/bob.dat");
+    ASSERT_EQ(view.log.size(), 1u);
+    EXPECT_NE(view.log[0].find("x.ini"), std::string::npos) << view.log[0];
+}
+
+TEST(ShellControllerStartTest, StartUpLoginOnlyForAnExistingLastProfile) {
+    RuntimeDir runtime;
+    TestShell shell{""};
+    TempDir folder;
+    std::filesystem::create_directory(folder / "userdata");
+    WriteFile(folder / "userdata/alice.dat",
+              Scramble("<?xml version=\"1.0\"?><folder password=\"pw\"><folder/><folder><folder/><folder/></folder></folder>"));
+    WriteFile(folder / "defaultuser.dat", "damaged");
+    for (const char* last : {"", "carol", "../userdata/alice", "alice"}) {
+        SCOPED_TRACE(last);
+        Settings settings(folder / "x.ini");
+        settings.SetLogin(last);
+        FakeView view;
+        ShellController controller(*shell.bus, settings, view, folder.Path());
+        std::vector<std::string> asked;
+        controller.LogInAtStart([&](ProfileLogin& login, const std::string& name) {
+            asked.push_back(name);
+            return login.Validate({LoginMode::kLogin, name, "pw", ""}).kind == LoginOutcome::Kind::kSucceeded;
+        });
+        controller.LoadSideBar();
+        if (std::string(last) == "alice") {
+            EXPECT_EQ(asked, std::vector<std::string>{"alice"});
+            EXPECT_EQ(controller.Profile().Path(), folder / "userdata/alice.dat");
+            // The default profile is not opened, so its damage is no concern of this start.
+            EXPECT_TRUE(controller.StartupProblems().empty());
+            EXPECT_TRUE(std::filesystem::exists(folder / "defaultuser.dat"));
+        } else {
+            EXPECT_TRUE(asked.empty());
+            EXPECT_EQ(controller.Profile().Path(), controller.Profile().DefaultProfilePath());
+            EXPECT_EQ(controller.StartupProblems().size(), 1u) << "the damaged default profile is moved aside";
+            WriteFile(folder / "defaultuser.dat", "damaged");
+        }
+        EXPECT_EQ(controller.Tree().VisibleCount(), 2u);
+    }
 }
 
 }  // namespace
