@@ -56,7 +56,7 @@ public:
     ProfileStore& Profile() { return controller_.Profile(); }
     // "登录帐号": the login dialog; its profile, or the default one, becomes the shell's and the
     // side bar shows its lists. Tabs stay as they are.
-    void SwitchProfile() { controller_.SwitchProfile(LoginPrompt()); }
+    void SwitchProfile() override { controller_.SwitchProfile(LoginPrompt()); }
     // A start-up failure the user is told about once the window is on screen.
     void ReportStartupProblem(std::string text) { controller_.ReportStartupProblem(std::move(text)); }
 

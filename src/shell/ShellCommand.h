@@ -16,6 +16,7 @@ enum class ShellCommand {
     kRefreshInterval,     // "设置刷新频率"
     kAutoRefresh,         // "启用自动刷新"
     kSaveAccount,         // "保存当前帐号"
+    kSwitchProfile,       // "登录帐号"
     kShowHide,            // "显示/隐藏"
     kAbout,               // "关于游戏大厅..."
     kAboutPage,           // "关于云帆游戏..."

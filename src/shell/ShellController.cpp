@@ -258,6 +258,7 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kRefreshInterval: flow_.AskAndSetActiveRefreshInterval(); break;
     case ShellCommand::kAutoRefresh: flow_.ToggleActiveAutoRefresh(); break;
     case ShellCommand::kSaveAccount: SaveCurrentAccount(); break;
+    case ShellCommand::kSwitchProfile: view_.SwitchProfile(); break;
     case ShellCommand::kShowHide: view_.ToggleShown(); break;
     case ShellCommand::kAbout: view_.ShowAbout(); break;
     case ShellCommand::kAboutPage: view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kAbout)); break;

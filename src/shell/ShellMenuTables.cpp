@@ -66,7 +66,8 @@ const std::vector<MenuEntry>& AccountMenuEntries() {
 
 const std::vector<MenuEntry>& MainMenuEntries() {
     static const std::vector<MenuEntry> entries{
-        // "登录帐号" and a separator come first, with the login dialog.
+        Item("登录帐号", ShellCommand::kSwitchProfile),
+        Separator(),
         Item("关于游戏大厅...", ShellCommand::kAbout),
         Item("关于云帆游戏...", ShellCommand::kAboutPage),
         Separator(),

@@ -48,6 +48,8 @@ public:
     virtual WindowPlacement CurrentPlacement() const = 0;
     virtual bool IsMinimized() const = 0;
 
+    // "登录帐号": the login dialog, then the chosen profile's lists in the side bar.
+    virtual void SwitchProfile() = 0;
     // "显示/隐藏" of the tray menu.
     virtual void ToggleShown() = 0;
     // The about dialog, modal.

@@ -79,6 +79,7 @@ public:
     bool IsMinimized() const override { return false; }
     void ToggleShown() override { log.push_back("show/hide"); }
     void ShowAbout() override { log.push_back("about"); }
+    void SwitchProfile() override { log.push_back("switch profile"); }
     void Exit() override { log.push_back("exit"); }
     void RemoveTrayIcon() override { log.push_back("tray icon removed"); }
     SavePromptAnswer ShowSavePrompt(const std::string&) override { return {}; }
@@ -312,7 +313,9 @@ TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
             EXPECT_EQ(TakeLog(), (Log{effect}));
         }
     };
-    check(MainMenuEntries(), {{"关于游戏大厅...", "about"},
+    check(MainMenuEntries(), {{"登录帐号", "switch profile"},
+                              {"-", ""},
+                              {"关于游戏大厅...", "about"},
                               {"关于云帆游戏...", "open about"},
                               {"-", ""},
                               {"云帆游戏首页", "open "},

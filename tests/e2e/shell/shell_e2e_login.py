@@ -17,8 +17,8 @@ import time
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import quoteattr
 
-from shell_harness import (GAME, OUT, Shell, bitmap_size, click, find_window, grab, run_cases, screenshot,
-                           skin_metrics, wait_for, window_gone, window_ids, xdo)
+from shell_harness import (GAME, OUT, Shell, bitmap_size, click, find_window, grab, press_caption_button, run_cases,
+                           screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
 
 LOGIN = '用户登录'
 FOLDER, GAME_CAPTION = '演示游戏', '仙侠奇缘'
@@ -250,5 +250,47 @@ def case_damaged(x, site):
         shell.stop()
 
 
+def switch_profile(x, shell):
+    """"登录帐号" from the caption's menu button: the login dialog."""
+    press_caption_button(x, shell, 3)
+    wait_for('the main menu', lambda: shell.numbers('menu 登录帐号'))
+    click(x, shell.centre('menu 登录帐号'))
+    return Dialog(x)
+
+
+def case_switch(x, site):
+    shell = Program(x, site, 'prog-switch', 'alice', {'alice': None})
+    try:
+        Dialog(x)
+        focus_dialog(x)
+        xdo(x, 'type', '--delay', 30, ALICE_PASSWORD)
+        xdo(x, 'key', 'Return')
+        window_gone(x, LOGIN)
+        shell.wait_tabs(1, 0)
+        wait_for("alice's my games", lambda: my_games(shell) == [GAME_CAPTION], 30)
+        # Cancel: the default profile, whose lists are empty; the tabs stay.
+        switch_profile(x, shell)
+        focus_dialog(x)
+        xdo(x, 'key', 'Escape')
+        window_gone(x, LOGIN)
+        wait_for("the default profile's lists", lambda: my_games(shell) == [], 30)
+        assert shell.tabs()[0] == 1, shell.tabs()
+        # Back to alice by name and password.
+        dialog = switch_profile(x, shell)
+        type_into_box(x, dialog.name_box(), 'alice')
+        type_into_box(x, dialog.password_box(), ALICE_PASSWORD)
+        xdo(x, 'key', 'Return')
+        window_gone(x, LOGIN)
+        row = wait_for('我的游戏', lambda: side_row(shell, '我的游戏'), 30)
+        if not my_games(shell):
+            click(x, row_point(row))
+        wait_for("alice's my games again", lambda: my_games(shell) == [GAME_CAPTION], 30)
+        assert shell.tabs()[0] == 1, shell.tabs()
+        assert shell.setting('login') == 'alice'
+        screenshot(x, 'switched.png')
+    finally:
+        shell.stop()
+
+
 if __name__ == '__main__':
-    run_cases({'alice': case_alice, 'bob': case_bob, 'damaged': case_damaged})
+    run_cases({'alice': case_alice, 'bob': case_bob, 'damaged': case_damaged, 'switch': case_switch})

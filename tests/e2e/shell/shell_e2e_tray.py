@@ -15,12 +15,12 @@ import re
 import subprocess
 import time
 
-from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, find_window, grab, hover, run_cases,
-                           screenshot, skin_metrics, still, wait_for, window_gone, window_ids, xdo)
+from shell_harness import (GAME, OUT, Shell, bitmap_size, caption_button, click, dialog_button, find_window, grab, hover,
+                           press_caption_button, run_cases, screenshot, skin_metrics, still, wait_for, window_gone,
+                           window_ids, xdo)
 
 TRAY_MENU = ['显示/隐藏', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '退出']
-MAIN_MENU = ['关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '在线帮助']
-CAPTION_HINTS = ['关闭', '最大化/还原', '最小化', '菜单']
+MAIN_MENU = ['登录帐号', '-', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '在线帮助']
 
 
 class TrayShell(Shell):
@@ -93,24 +93,6 @@ def icon_sizes(x, wid):
 
 
 ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
-
-
-def caption_button(x, shell, index):
-    """Points at caption button `index` (0 close, 1 maximise, 2 minimise, 3 menu) until the window
-    shows its hint, so the window has seen the pointer there; returns the point."""
-    th, b = skin_metrics()
-    bw = bitmap_size('btn_window.bmp')[0] // 5
-    wx, wy, ww, _ = shell.numbers('window')
-    point = (wx + ww - b - bw * index - bw // 2, wy + th // 2)
-    hint = CAPTION_HINTS[index]
-    hover(x, (wx + ww // 2, wy + th // 2), 'the caption to take the pointer', lambda: not window_ids(x, hint))
-    hover(x, point, 'the %s button to take the pointer' % hint, lambda: window_ids(x, hint))
-    return point
-
-
-def press_caption_button(x, shell, index):
-    caption_button(x, shell, index)
-    xdo(x, 'click', 1)
 
 
 def open_menu(shell):

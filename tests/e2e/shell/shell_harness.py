@@ -268,6 +268,27 @@ def hover(x, point, what, seen):
     wait_for(what, look)
 
 
+CAPTION_HINTS = ['关闭', '最大化/还原', '最小化', '菜单']
+
+
+def caption_button(x, shell, index):
+    """Points at caption button `index` (0 close, 1 maximise, 2 minimise, 3 menu) until the window
+    shows its hint, so the window has seen the pointer there; returns the point."""
+    th, b = skin_metrics()
+    bw = bitmap_size('btn_window.bmp')[0] // 5
+    wx, wy, ww, _ = shell.numbers('window')
+    point = (wx + ww - b - bw * index - bw // 2, wy + th // 2)
+    hint = CAPTION_HINTS[index]
+    hover(x, (wx + ww // 2, wy + th // 2), 'the caption to take the pointer', lambda: not window_ids(x, hint))
+    hover(x, point, 'the %s button to take the pointer' % hint, lambda: window_ids(x, hint))
+    return point
+
+
+def press_caption_button(x, shell, index):
+    caption_button(x, shell, index)
+    xdo(x, 'click', 1)
+
+
 def close_button(x, shell):
     """Points at the main window's close button until the window has taken the pointer there;
     returns the point. A caption button is pressed by the last motion the window saw, and a
