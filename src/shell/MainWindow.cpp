@@ -11,6 +11,7 @@
 #include "shell/SaveAccountPrompt.h"
 #include "shell/TabHostStarter.h"
 #include "shell/TabPasswordDialog.h"
+#include "skin/DialogKeyRule.h"
 #include "skin/MessageBoxWindow.h"
 #include "skin/SkinPrompter.h"
 #include "skin/Skin.h"
@@ -240,13 +241,16 @@ WindowShowState MainWindow::ShowState() const {
 bool MainWindow::on_key_press_event(GdkEventKey* e) {
     // The window's key handling comes before its focus widget's: a socket holding a tab host's
     // page passes the key on to that page untouched.
-    if (const std::optional<TabKey> host = panel2_.FocusedHost(); host && controller_.KeysBelongToPage(*host))
-        return SkinnedWindow::on_key_press_event(e);
+    KeyPlace place;
+    const std::optional<TabKey> host = panel2_.FocusedHost();
+    place.focusInTabHostPage = host && controller_.KeysBelongToPage(*host);
+    if (place.focusInTabHostPage) return SkinnedWindow::on_key_press_event(e);
     toolBar_.CloseOverflowBar();
     ShellKey key = ShellKey::kOther;
     if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;
     if (e->keyval == GDK_KEY_Escape) key = ShellKey::kEscape;
-    if (!ModalWaitWindow() && controller_.HandleKey(key)) return true;
+    place.mainWindowActive = !ModalWaitWindow();
+    if (RouteKey(RuleKey::kOther, place).route == KeyRoute::kWindowActions && controller_.HandleKey(key)) return true;
     return SkinnedWindow::on_key_press_event(e);
 }
 
@@ -301,6 +305,7 @@ ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {
 }
 
 std::optional<std::string> MainWindow::ChooseAccountFileToSave() { return xyf::ChooseAccountFileToSave(this); }
+std::optional<std::string> MainWindow::ChooseAccountFileToOpen() { return xyf::ChooseAccountFileToOpen(this); }
 
 WindowPlacement MainWindow::CurrentPlacement() const {
     WindowPlacement p;

@@ -16,6 +16,8 @@ enum class ShellCommand {
     kRefreshInterval,     // "设置刷新频率"
     kAutoRefresh,         // "启用自动刷新"
     kSaveAccount,         // "保存当前帐号"
+    kImportAccounts,      // "导入游戏帐号"
+    kExportAccounts,      // "导出游戏帐号"
 };
 
 }  // namespace xyf

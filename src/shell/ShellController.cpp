@@ -212,6 +212,8 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kRefreshInterval: flow_.AskAndSetActiveRefreshInterval(); break;
     case ShellCommand::kAutoRefresh: flow_.ToggleActiveAutoRefresh(); break;
     case ShellCommand::kSaveAccount: SaveCurrentAccount(); break;
+    case ShellCommand::kImportAccounts: ImportAccounts(); break;
+    case ShellCommand::kExportAccounts: ExportAccounts(); break;
     case ShellCommand::kNone: break;
     }
 }
@@ -270,6 +272,14 @@ void ShellController::ClearAccounts() { RemoveUserDat(programFolder_); }
 
 void ShellController::ExportAccounts() {
     AccountTransfer(profile_, lists_, view_).ExportAccounts(view_.ChooseAccountFileToSave());
+}
+
+void ShellController::ImportAccounts() {
+    try {
+        AccountTransfer(profile_, lists_, view_).ImportAccounts(view_.ChooseAccountFileToOpen());
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
 }
 
 bool ShellController::End() {

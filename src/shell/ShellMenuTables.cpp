@@ -18,6 +18,18 @@ MenuEntry Check(const char* caption, ShellCommand command) {
     return e;
 }
 
+MenuEntry WithImage(MenuEntry e, int image) {
+    e.image = image;
+    return e;
+}
+
+MenuEntry Separator() {
+    MenuEntry e;
+    e.caption = "-";
+    e.separator = true;
+    return e;
+}
+
 MenuEntry Submenu(const char* caption, std::vector<MenuEntry> entries) {
     MenuEntry e = Item(caption, ShellCommand::kNone);
     e.submenu = std::move(entries);
@@ -29,14 +41,14 @@ MenuEntry Submenu(const char* caption, std::vector<MenuEntry> entries) {
 const std::vector<MenuEntry>& TabMenuEntries() {
     static const std::vector<MenuEntry> entries{
         Item("关闭标签", ShellCommand::kCloseTab),
-        Check("锁定标签", ShellCommand::kLockTab),
+        WithImage(Check("锁定标签", ShellCommand::kLockTab), 4),
         Submenu("自动刷新",
                 {
                     Check("启用", ShellCommand::kTabAutoRefresh),
                     Item("设置刷新频率", ShellCommand::kTabRefreshInterval),
                 }),
         Item("复制并新开", ShellCommand::kDuplicateTab),
-        Check("保护标签", ShellCommand::kProtectTab),
+        WithImage(Check("保护标签", ShellCommand::kProtectTab), 5),
     };
     return entries;
 }
@@ -52,6 +64,9 @@ const std::vector<MenuEntry>& RefreshMenuEntries() {
 
 const std::vector<MenuEntry>& AccountMenuEntries() {
     static const std::vector<MenuEntry> entries{
+        Item("导入游戏帐号", ShellCommand::kImportAccounts),
+        Item("导出游戏帐号", ShellCommand::kExportAccounts),
+        Separator(),
         Item("保存当前帐号", ShellCommand::kSaveAccount),
     };
     return entries;

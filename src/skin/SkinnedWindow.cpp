@@ -1,12 +1,14 @@
 #include "skin/SkinnedWindow.h"
 
 #include "platform/Prompter.h"
+#include "skin/DialogKeyRule.h"
 
 #include <gdkmm/cursor.h>
 #include <gdkmm/seat.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 #include <glibmm/main.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -346,6 +348,25 @@ bool SkinnedWindow::on_button_release_event(GdkEventButton*) {
 bool SkinnedWindow::on_delete_event(GdkEventAny*) {
     Close();
     return true;
+}
+
+bool SkinnedWindow::on_key_press_event(GdkEventKey* e) {
+    RuleKey key = RuleKey::kOther;
+    if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter || e->keyval == GDK_KEY_ISO_Enter)
+        key = RuleKey::kEnter;
+    else if (e->keyval == GDK_KEY_Escape)
+        key = RuleKey::kEscape;
+    KeyPlace place;
+    place.inModalWaitWindow = g_modalWait == this && showingModal_;
+    const Gtk::Widget* focus = get_focus();
+    place.focusOnChild = focus && focus != this && focus->is_ancestor(*this);
+    place.tag = tag_;
+    const KeyDecision d = RouteKey(key, place);
+    if (d.route == KeyRoute::kModalResult) {
+        SetModalResult(d.result);
+        return true;
+    }
+    return Gtk::Window::on_key_press_event(e);
 }
 
 bool SkinnedWindow::on_window_state_event(GdkEventWindowState* e) {

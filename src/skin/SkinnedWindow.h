@@ -70,6 +70,8 @@ protected:
     bool on_button_release_event(GdkEventButton* e) override;
     bool on_leave_notify_event(GdkEventCrossing* e) override;
     bool on_delete_event(GdkEventAny* e) override;
+    // Enter and Esc answer the window while it waits modally, before its focus widget sees them.
+    bool on_key_press_event(GdkEventKey* e) override;
     bool on_window_state_event(GdkEventWindowState* e) override;
     void on_size_allocate(Gtk::Allocation& a) override;
     void on_realize() override;
