@@ -67,8 +67,8 @@ void StyleSkinMenu(Gtk::Menu& menu) {
         Gtk::StyleContext::add_provider_for_screen(screen, provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     }
     const SkinColours& c = TheSkin().settings.colours;
-    const std::string css = "menu.xyf-menu, .xyf-menu { padding: 0; margin: 0; border: 1px solid " +
-                            CssColour(c.shadow, {128, 128, 128}) + "; background-color: " +
+    // One pixel of room around the items for the menu's edge, drawn below.
+    const std::string css = "menu.xyf-menu, .xyf-menu { padding: 1px; margin: 0; border: none; background-color: " +
                             CssColour(c.menuFace, {255, 255, 255}) + "; }\n" +
                             ".xyf-menu menuitem { padding: 0; margin: 0; min-height: 0; }\n";
     if (css != loaded) {
@@ -79,7 +79,22 @@ void StyleSkinMenu(Gtk::Menu& menu) {
             // The platform's menu look stays; the items paint themselves anyway.
         }
     }
+    if (menu.get_style_context()->has_class("xyf-menu")) return;
     menu.get_style_context()->add_class("xyf-menu");
+    // The menu's edge in the skin's shadow colour, around the items, as the platform frames
+    // owner-drawn menus.
+    menu.signal_draw().connect(
+        [&menu](const Cairo::RefPtr<Cairo::Context>& cr) {
+            const int w = menu.get_allocated_width(), h = menu.get_allocated_height();
+            cr->save();
+            SetSourceColour(cr, TheSkin().settings.colours.shadow, {128, 128, 128});
+            cr->set_line_width(1);
+            cr->rectangle(0.5, 0.5, w - 1, h - 1);
+            cr->stroke();
+            cr->restore();
+            return false;
+        },
+        true);
 }
 
 SkinSize MeasureSkinMenuItem(const Gtk::Widget& item, bool separator, const std::string& caption, bool hasSubmenu) {
