@@ -62,14 +62,17 @@ def menu_rect(shell, caption):
 
 def check_item_paint(x, shell, caption, image):
     """An item that is not selected: the face right of the icon column, the icon column left,
-    and an image drawn into the column exactly when the item has one."""
+    and an image drawn into the column exactly when the item has one. Polled: the menu may
+    still be painting when it reports its items."""
     face, column = ini_colour('MenuFace'), ini_colour('MenuShadow')
     mx, my, mw, mh = menu_rect(shell, caption)
-    assert near(pixel(x, (mx + mw - 3, my + 2)), face), (caption, pixel(x, (mx + mw - 3, my + 2)), face)
-    assert near(pixel(x, (mx + 1, my + 1)), column), (caption, pixel(x, (mx + 1, my + 1)), column)
-    cell = grab(x, (mx + 3, my + (mh - 16) // 2, 16, 16))
-    plain = all(near(tuple(cell[i:i + 3]), column) for i in range(0, len(cell), 3))
-    assert plain != image, '%s: image %s expected' % (caption, image)
+
+    def painted():
+        cell = grab(x, (mx + 3, my + (mh - 16) // 2, 16, 16))
+        plain = all(near(tuple(cell[i:i + 3]), column) for i in range(0, len(cell), 3))
+        return (near(pixel(x, (mx + mw - 3, my + 2)), face) and near(pixel(x, (mx + 1, my + 1)), column)
+                and plain != image)
+    wait_for('%s painted (image %s)' % (caption, image), painted, 10)
 
 
 def check_selected(x, shell, caption):
@@ -78,21 +81,23 @@ def check_selected(x, shell, caption):
     xdo(x, 'mousemove', '--sync', mx + mw // 2, my + mh // 2)
     probe = (mx + 10, my + mh // 2)   # in the icon column, inside the bitmap's stretched middle
     want = bmp_pixel('bg_menuitem.bmp', 5, mh // 2)
-    wait_for(caption + ' highlighted', lambda: near(pixel(x, probe), want, 6))
+    wait_for(caption + ' highlighted', lambda: near(pixel(x, probe), want, 6), 10)
 
 
 def check_separator(x, shell, above, below):
-    """The separator between two items: a line in MenuShadow at its middle, from 24 pixels right
-    of the item's left edge, face colour elsewhere."""
+    """The separator between two items: 8 pixels high, a line in MenuShadow at its middle from
+    24 pixels right of the item's left edge to 2 pixels left of its right edge, face elsewhere."""
     face, column = ini_colour('MenuFace'), ini_colour('MenuShadow')
     ax, ay, aw, ah = menu_rect(shell, above)
     bx, by, bw, bh = menu_rect(shell, below)
     assert by - (ay + ah) == 8, (ay + ah, by)
     line = ay + ah + 4
-    assert near(pixel(x, (ax + aw // 2, line)), column), pixel(x, (ax + aw // 2, line))
-    assert near(pixel(x, (ax + aw // 2, line - 2)), face)
-    assert near(pixel(x, (ax + 22, line)), face) and near(pixel(x, (ax + 24, line)), column)
-    assert near(pixel(x, (ax + aw - 3, line)), column) and near(pixel(x, (ax + aw - 2, line)), face)
+
+    def painted():
+        return (near(pixel(x, (ax + aw // 2, line)), column) and near(pixel(x, (ax + aw // 2, line - 2)), face)
+                and near(pixel(x, (ax + 22, line)), face) and near(pixel(x, (ax + 24, line)), column)
+                and near(pixel(x, (ax + aw - 3, line)), column) and near(pixel(x, (ax + aw - 2, line)), face))
+    wait_for('separator between %s and %s' % (above, below), painted, 10)
 
 
 def close_menus(x, shell):
