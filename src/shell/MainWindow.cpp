@@ -39,6 +39,8 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
       report_(*this, toolBar_, tabBar_, panel2_, statusBar_, menus_, controller_) {
     set_title("星游坊");
     SetMessageBoxOwner(this);
+    // A key going down in any of the shell's skinned windows hides the overflow bar.
+    SetKeyDownHook([this] { toolBar_.CloseOverflowBar(); });
 
     // The shell's own browser controls reach it over the same bus as the tab hosts.
     BrowserProcess process;
@@ -53,6 +55,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
 
 MainWindow::~MainWindow() {
     panel2_.RemoveAll();
+    SetKeyDownHook({});
     SetMessageBoxOwner(nullptr);
     SetBrowserProcess({});
 }
@@ -244,7 +247,8 @@ bool MainWindow::on_key_press_event(GdkEventKey* e) {
     KeyPlace place;
     const std::optional<TabKey> host = panel2_.FocusedHost();
     place.focusInTabHostPage = host && controller_.KeysBelongToPage(*host);
-    if (place.focusInTabHostPage) return SkinnedWindow::on_key_press_event(e);
+    // The page's keys are its process's own: not even the overflow bar sees them.
+    if (place.focusInTabHostPage) return Gtk::Window::on_key_press_event(e);
     toolBar_.CloseOverflowBar();
     ShellKey key = ShellKey::kOther;
     if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;

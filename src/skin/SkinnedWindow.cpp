@@ -12,12 +12,14 @@
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace xyf {
 
 namespace {
 
 SkinnedWindow* g_modalWait = nullptr;
+std::function<void()> g_keyDownHook;
 bool g_terminating = false;
 int g_buttonTop = 0, g_rightEdge = 0;
 
@@ -127,6 +129,7 @@ void SkinnedWindow::SetTerminating(bool t) {
     // A nested wait blocked in its loop looks at the flag again.
     g_main_context_wakeup(nullptr);
 }
+void SkinnedWindow::SetKeyDownHook(std::function<void()> hook) { g_keyDownHook = std::move(hook); }
 int SkinnedWindow::StoredButtonTop() { return g_buttonTop; }
 int SkinnedWindow::StoredRightEdge() { return g_rightEdge; }
 
@@ -351,6 +354,7 @@ bool SkinnedWindow::on_delete_event(GdkEventAny*) {
 }
 
 bool SkinnedWindow::on_key_press_event(GdkEventKey* e) {
+    if (g_keyDownHook) g_keyDownHook();
     RuleKey key = RuleKey::kOther;
     if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter || e->keyval == GDK_KEY_ISO_Enter)
         key = RuleKey::kEnter;

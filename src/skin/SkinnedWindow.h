@@ -37,6 +37,9 @@ public:
     static SkinnedWindow* ModalWaitWindow();
     // The program is ending: every modal wait returns as Cancel, and a later one at once.
     static void SetTerminating(bool t);
+    // Runs first for every key going down in any skinned window (the main window hides its
+    // overflow bar); nothing when empty.
+    static void SetKeyDownHook(std::function<void()> hook);
 
     void AddDialogButtons(int kind);
     const std::vector<OwnerDrawnBar*>& DialogButtons() const { return dialogButtons_; }

@@ -289,9 +289,18 @@ def case_transfer(x, site):
         subprocess.run([shell.exe, 'Encrypt', incoming], check=True)
         account_menu_item(x, shell, '导入游戏帐号')
         type_path(x, '打开', incoming)
+        # At 800 pixels the account button lies on the overflow bar, still open.
+        assert shell.numbers('button overflow 7'), 'the account button was not on the overflow bar'
         for answer in (0, 1):  # 是 sits where OK would, 否 where Cancel would
             find_window(x, '确认')
             [box] = window_ids(x, '确认')
+            if answer == 0:
+                # Esc in a message box changes nothing there; any key going down hides the overflow bar.
+                focus(x, '确认')
+                xdo(x, 'key', 'Escape')
+                wait_for('overflow bar hidden by a key', lambda: shell.numbers('button overflow 7') is None)
+                time.sleep(0.5)
+                assert window_ids(x, '确认') == [box], 'Esc answered the message box'
             screenshot(x, 'overwrite-%d.png' % answer)
             click(x, dialog_button(x, '确认', answer))
             # The next question comes in a window of its own, under the same title.
