@@ -143,6 +143,44 @@ std::string ReadWholeFile(const std::string& path) {
     return data;
 }
 
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+    // Non-blocking, so that a FIFO without a writer answers at once; O_NOCTTY keeps a terminal
+    // from becoming ours.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) ThrowOpen(path, errno);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        ThrowOpen(path, err);
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size < 0 || static_cast<std::size_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    std::string data;
+    data.reserve(static_cast<std::size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ThrowOpen(path, err);
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<std::size_t>(n));
+        // A file that grows while it is read is as much too large as one that was.
+        if (data.size() > maxBytes) {
+            ::close(fd);
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return data;
+}
+
 void WriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAccess access) {
     // Replace the file a link points to, not the link. The temporary file lives in the target's
     // folder so the rename never crosses file systems.

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +11,11 @@ bool DirectoryExists(const std::string& path);
 
 // Reads a whole file; throws Error "Cannot open file "%s". %s" when it cannot be opened or read.
 std::string ReadWholeFile(const std::string& path);
+
+// Reads a whole file only when it is a regular file of at most maxBytes. Nothing for anything
+// else (a FIFO, a device, a folder, a larger file): it is not read, and opening a FIFO does not
+// wait for a writer. Throws Error "Cannot open file "%s". %s" when it cannot be opened or read.
+std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
 // Who may read a file or folder the program creates. Files and folders that hold game passwords
 // are the user's own; everything else gets the usual mode less the umask.

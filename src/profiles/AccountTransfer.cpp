@@ -4,6 +4,8 @@
 #include "platform/FileIo.h"
 #include "profiles/ProfileEntries.h"
 
+#include <utility>
+
 namespace xyf {
 
 namespace {
@@ -36,7 +38,12 @@ void AccountTransfer::ExportAccounts(const std::optional<std::string>& file) {
 
 void AccountTransfer::ImportAccounts(const std::optional<std::string>& file) {
     if (!file) return;
-    ImportAccountBytes(ReadWholeFile(*file));
+    std::optional<std::string> stored = ReadRegularFile(*file, kMaxAccountFileBytes);
+    if (!stored) {
+        prompter_.ShowMessageBox(kImportFailedText, kCaptionHint, MessageButtons::Ok);
+        return;
+    }
+    ImportAccountBytes(std::move(*stored));
 }
 
 void AccountTransfer::ImportAccountBytes(std::string stored) {
@@ -50,8 +57,12 @@ void AccountTransfer::ImportAccountBytes(std::string stored) {
     }
     const pugi::xml_node theirRoot = imported.Root();
 
+    // Both folders before anything merges: a file that lacks one changes nothing.
     const pugi::xml_node theirAccounts = ElementAt(theirRoot, 0);
     if (!theirAccounts) throw Error("The account file has no folder of saved accounts.");
+    const pugi::xml_node theirGames = ElementAt(ElementAt(theirRoot, 1), 0);
+    if (!theirGames) throw Error("The account file has no list of favourite games.");
+
     lists_.EnsureProfileFolders();
     SavedAccounts ours = store_.Accounts();
     for (const SavedAccount& account : SavedAccounts(theirAccounts).List()) {
@@ -63,8 +74,6 @@ void AccountTransfer::ImportAccountBytes(std::string stored) {
         }
     }
 
-    const pugi::xml_node theirGames = ElementAt(ElementAt(theirRoot, 1), 0);
-    if (!theirGames) throw Error("The account file has no list of favourite games.");
     {
         TreeUpdateHold hold(lists_.View());
         for (pugi::xml_node e = theirGames.first_child(); e; e = e.next_sibling()) {

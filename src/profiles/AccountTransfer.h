@@ -3,6 +3,7 @@
 #include "profiles/ProfileStore.h"
 #include "platform/Prompter.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,12 +19,15 @@ public:
     // file: what the save dialog gave, nothing when it was cancelled.
     void ExportAccounts(const std::optional<std::string>& file);
 
-    // file: what the open dialog gave, nothing when it was cancelled. Throws Error when the
-    // file cannot be read or its document lacks the folders read; accounts merged before that
-    // stay in the profile in memory.
+    // file: what the open dialog gave, nothing when it was cancelled. Only a regular file of at
+    // most kMaxAccountFileBytes is read; anything else is a broken account file. Throws Error
+    // when the file cannot be opened or read, or when its document lacks one of the two folders
+    // read; both are checked before anything merges, so nothing changes then.
     void ImportAccounts(const std::optional<std::string>& file);
     // The import after the file was read, on its bytes as stored.
     void ImportAccountBytes(std::string stored);
+
+    static constexpr std::size_t kMaxAccountFileBytes = 64u << 20;
 
 private:
     ProfileStore& store_;

@@ -28,4 +28,8 @@ std::optional<std::string> ChooseAccountFileToSave(Gtk::Window* owner) {
     return ChooseFile(owner, Gtk::FILE_CHOOSER_ACTION_SAVE, "另存为", "保存");
 }
 
+std::optional<std::string> ChooseAccountFileToOpen(Gtk::Window* owner) {
+    return ChooseFile(owner, Gtk::FILE_CHOOSER_ACTION_OPEN, "打开", "打开");
+}
+
 }  // namespace xyf

@@ -15,6 +15,7 @@
 #include "shell/TabHostStarter.h"
 #include "shell/TabPasswordDialog.h"
 #include "shell/WithdrawnState.h"
+#include "skin/DialogKeyRule.h"
 #include "skin/MessageBoxWindow.h"
 #include "skin/SkinPrompter.h"
 #include "skin/Skin.h"
@@ -43,6 +44,8 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     set_title("星游坊");
     SetMessageBoxOwner(this);
     SetIcon16(ProgramIconSurface(16));
+    // A key going down in any of the shell's skinned windows hides the overflow bar.
+    SetKeyDownHook([this] { toolBar_.CloseOverflowBar(); });
 
     // The shell's own browser controls reach it over the same bus as the tab hosts.
     BrowserProcess process;
@@ -65,6 +68,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
 
 MainWindow::~MainWindow() {
     panel2_.RemoveAll();
+    SetKeyDownHook({});
     SetMessageBoxOwner(nullptr);
     SetBrowserProcess({});
 }
@@ -269,13 +273,17 @@ WindowShowState MainWindow::ShowState() const {
 bool MainWindow::on_key_press_event(GdkEventKey* e) {
     // The window's key handling comes before its focus widget's: a socket holding a tab host's
     // page passes the key on to that page untouched.
-    if (const std::optional<TabKey> host = panel2_.FocusedHost(); host && controller_.KeysBelongToPage(*host))
-        return SkinnedWindow::on_key_press_event(e);
+    KeyPlace place;
+    const std::optional<TabKey> host = panel2_.FocusedHost();
+    place.focusInTabHostPage = host && controller_.KeysBelongToPage(*host);
+    // The page's keys are its process's own: not even the overflow bar sees them.
+    if (place.focusInTabHostPage) return Gtk::Window::on_key_press_event(e);
     toolBar_.CloseOverflowBar();
     ShellKey key = ShellKey::kOther;
     if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;
     if (e->keyval == GDK_KEY_Escape) key = ShellKey::kEscape;
-    if (!ModalWaitWindow() && controller_.HandleKey(key)) return true;
+    place.mainWindowActive = !ModalWaitWindow();
+    if (RouteKey(RuleKey::kOther, place).route == KeyRoute::kWindowActions && controller_.HandleKey(key)) return true;
     return SkinnedWindow::on_key_press_event(e);
 }
 
@@ -376,6 +384,7 @@ ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {
 }
 
 std::optional<std::string> MainWindow::ChooseAccountFileToSave() { return xyf::ChooseAccountFileToSave(this); }
+std::optional<std::string> MainWindow::ChooseAccountFileToOpen() { return xyf::ChooseAccountFileToOpen(this); }
 
 WindowPlacement MainWindow::CurrentPlacement() const {
     WindowPlacement p;

@@ -84,6 +84,7 @@ private:
     void HideToTray() override { GoToTray(*this); }
     ClosePromptAnswer ShowClosePrompt(long checkedAction) override;
     std::optional<std::string> ChooseAccountFileToSave() override;
+    std::optional<std::string> ChooseAccountFileToOpen() override;
     WindowPlacement CurrentPlacement() const override;
     bool IsMinimized() const override { return minimised_; }
     SavePromptAnswer ShowSavePrompt(const std::string& pageTitle) override;

@@ -8,15 +8,18 @@ namespace xyf {
 class ShellController;
 
 // One row of a menu table: its caption, the command it gives, whether it shows the command's
-// state as a check mark, when it is enabled, and the rows of its submenu; or a separator line.
+// state as a check mark, its image, when it is enabled, and the rows of its submenu. A separator
+// row is a line and nothing else.
 struct MenuEntry {
     const char* caption = "";
     ShellCommand command = ShellCommand::kNone;
     bool check = false;
+    bool separator = false;
+    // Index into the skin's image list; -1: none.
+    int image = -1;
     // Null: always enabled.
     bool (*enabled)(const ShellController& controller) = nullptr;
     std::vector<MenuEntry> submenu;
-    bool separator = false;
 };
 
 }  // namespace xyf

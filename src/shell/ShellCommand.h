@@ -24,6 +24,8 @@ enum class ShellCommand {
     kCommunityPage,       // "云帆游戏社区"
     kHelpPage,            // "在线帮助"
     kExit,                // "退出"
+    kImportAccounts,      // "导入游戏帐号"
+    kExportAccounts,      // "导出游戏帐号"
 };
 
 }  // namespace xyf

@@ -268,6 +268,8 @@ void ShellController::Run(ShellCommand command) {
         break;
     case ShellCommand::kHelpPage: view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kHelp)); break;
     case ShellCommand::kExit: view_.Exit(); break;
+    case ShellCommand::kImportAccounts: ImportAccounts(); break;
+    case ShellCommand::kExportAccounts: ExportAccounts(); break;
     case ShellCommand::kNone: break;
     }
 }
@@ -326,6 +328,14 @@ void ShellController::ClearAccounts() { RemoveUserDat(programFolder_); }
 
 void ShellController::ExportAccounts() {
     AccountTransfer(profile_, lists_, view_).ExportAccounts(view_.ChooseAccountFileToSave());
+}
+
+void ShellController::ImportAccounts() {
+    try {
+        AccountTransfer(profile_, lists_, view_).ImportAccounts(view_.ChooseAccountFileToOpen());
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
 }
 
 bool ShellController::End() {

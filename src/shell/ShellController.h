@@ -145,6 +145,8 @@ private:
     ClosePromptAnswer ShowClosePrompt(long checkedAction) override { return view_.ShowClosePrompt(checkedAction); }
     void ClearAccounts() override;
     void ExportAccounts() override;
+    // "导入游戏帐号".
+    void ImportAccounts();
 
     // DestroySteps
     void RemoveTrayIcon() override { view_.RemoveTrayIcon(); }

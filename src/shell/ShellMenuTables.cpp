@@ -18,6 +18,11 @@ MenuEntry Check(const char* caption, ShellCommand command) {
     return e;
 }
 
+MenuEntry WithImage(MenuEntry e, int image) {
+    e.image = image;
+    return e;
+}
+
 MenuEntry Separator() {
     MenuEntry e;
     e.caption = "-";
@@ -36,14 +41,14 @@ MenuEntry Submenu(const char* caption, std::vector<MenuEntry> entries) {
 const std::vector<MenuEntry>& TabMenuEntries() {
     static const std::vector<MenuEntry> entries{
         Item("关闭标签", ShellCommand::kCloseTab),
-        Check("锁定标签", ShellCommand::kLockTab),
+        WithImage(Check("锁定标签", ShellCommand::kLockTab), 4),
         Submenu("自动刷新",
                 {
                     Check("启用", ShellCommand::kTabAutoRefresh),
                     Item("设置刷新频率", ShellCommand::kTabRefreshInterval),
                 }),
         Item("复制并新开", ShellCommand::kDuplicateTab),
-        Check("保护标签", ShellCommand::kProtectTab),
+        WithImage(Check("保护标签", ShellCommand::kProtectTab), 5),
     };
     return entries;
 }
@@ -59,6 +64,9 @@ const std::vector<MenuEntry>& RefreshMenuEntries() {
 
 const std::vector<MenuEntry>& AccountMenuEntries() {
     static const std::vector<MenuEntry> entries{
+        Item("导入游戏帐号", ShellCommand::kImportAccounts),
+        Item("导出游戏帐号", ShellCommand::kExportAccounts),
+        Separator(),
         Item("保存当前帐号", ShellCommand::kSaveAccount),
     };
     return entries;
@@ -71,7 +79,7 @@ const std::vector<MenuEntry>& MainMenuEntries() {
         Item("关于游戏大厅...", ShellCommand::kAbout),
         Item("关于云帆游戏...", ShellCommand::kAboutPage),
         Separator(),
-        Item("云帆游戏首页", ShellCommand::kHomePage),
+        WithImage(Item("云帆游戏首页", ShellCommand::kHomePage), 6),
         Item("云帆游戏社区", ShellCommand::kCommunityPage),
         Separator(),
         // "检查新版本" comes here, with the update check.
@@ -86,7 +94,7 @@ const std::vector<MenuEntry>& TrayMenuEntries() {
         Item("关于游戏大厅...", ShellCommand::kAbout),
         Item("关于云帆游戏...", ShellCommand::kAboutPage),
         Separator(),
-        Item("云帆游戏首页", ShellCommand::kHomePage),
+        WithImage(Item("云帆游戏首页", ShellCommand::kHomePage), 6),
         Item("云帆游戏社区", ShellCommand::kCommunityPage),
         Separator(),
         // "检查新版本" and a separator come here, with the update check.

@@ -1,10 +1,8 @@
 #include "shell/ShellMenus.h"
 
 #include "shell/ShellMenuTables.h"
+#include "skin/SkinMenuItem.h"
 
-#include <gtkmm/checkmenuitem.h>
-#include <gtkmm/menuitem.h>
-#include <gtkmm/separatormenuitem.h>
 #include <glibmm/main.h>
 
 #include <utility>
@@ -12,25 +10,32 @@
 namespace xyf {
 
 Gtk::Menu& ShellMenus::Build(const std::vector<MenuEntry>& entries) {
-    menu_ = std::make_unique<Gtk::Menu>();
+    menu_ = NewMenu();
     Fill(*menu_, entries, false);
     return *menu_;
 }
 
+std::unique_ptr<Gtk::Menu> ShellMenus::NewMenu() {
+    auto menu = std::make_unique<Gtk::Menu>();
+    StyleSkinMenu(*menu);
+    return menu;
+}
+
 void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bool checksWhenShown) {
+    StyleSkinMenu(menu);
     std::vector<std::pair<Gtk::CheckMenuItem*, ShellCommand>> checks;
     for (const MenuEntry& e : entries) {
         if (e.separator) {
-            menu.append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+            menu.append(*Gtk::manage(new SkinSeparatorMenuItem(-1)));
             continue;
         }
         Gtk::MenuItem* item = nullptr;
         if (e.check) {
-            auto* check = Gtk::manage(new Gtk::CheckMenuItem(e.caption));
+            auto* check = Gtk::manage(new SkinCheckMenuItem(e.image, e.caption));
             checks.emplace_back(check, e.command);
             item = check;
         } else {
-            item = Gtk::manage(new Gtk::MenuItem(e.caption));
+            item = Gtk::manage(new SkinMenuItem(e.image, e.caption));
         }
         if (e.enabled) item->set_sensitive(e.enabled(controller_));
         if (!e.submenu.empty()) {
@@ -108,13 +113,13 @@ void ShellMenus::ShowTrayMenu(const GdkEvent* trigger) {
 
 void ShellMenus::ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,
                               std::function<void()> closed) {
-    menu_ = std::make_unique<Gtk::Menu>();
+    menu_ = NewMenu();
     for (const GameMenu::Item& item : menu.Items()) {
         if (item.command == GameMenu::Command::kSeparator) {
-            menu_->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+            menu_->append(*Gtk::manage(new SkinSeparatorMenuItem(-1)));
             continue;
         }
-        auto* entry = Gtk::manage(new Gtk::MenuItem(item.caption));
+        auto* entry = Gtk::manage(new SkinMenuItem(-1, item.caption));
         entry->signal_activate().connect([run, menu, item] { run(menu, item); });
         menu_->append(*entry);
     }

@@ -43,6 +43,8 @@ public:
 
 private:
     Gtk::Menu& Build(const std::vector<MenuEntry>& entries);
+    // Every menu of the shell is owner-drawn from the skin: its items are the skin's.
+    static std::unique_ptr<Gtk::Menu> NewMenu();
     // A submenu's check marks are asked for when it opens, not with its parent: they may ask a
     // tab's host, and a host that does not answer must not hold up the menu around them.
     void Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bool checksWhenShown);

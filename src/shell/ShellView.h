@@ -45,6 +45,8 @@ public:
     virtual ClosePromptAnswer ShowClosePrompt(long checkedAction) = 0;
     // The save dialog for an account file; none when it was cancelled.
     virtual std::optional<std::string> ChooseAccountFileToSave() = 0;
+    // The open dialog for an account file; none when it was cancelled.
+    virtual std::optional<std::string> ChooseAccountFileToOpen() = 0;
     virtual WindowPlacement CurrentPlacement() const = 0;
     virtual bool IsMinimized() const = 0;
 

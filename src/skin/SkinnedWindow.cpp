@@ -1,21 +1,25 @@
 #include "skin/SkinnedWindow.h"
 
 #include "platform/Prompter.h"
+#include "skin/DialogKeyRule.h"
 
 #include <gdkmm/cursor.h>
 #include <gdkmm/seat.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 #include <glibmm/main.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace xyf {
 
 namespace {
 
 SkinnedWindow* g_modalWait = nullptr;
+std::function<void()> g_keyDownHook;
 bool g_terminating = false;
 int g_buttonTop = 0, g_rightEdge = 0;
 
@@ -125,6 +129,7 @@ void SkinnedWindow::SetTerminating(bool t) {
     // A nested wait blocked in its loop looks at the flag again.
     g_main_context_wakeup(nullptr);
 }
+void SkinnedWindow::SetKeyDownHook(std::function<void()> hook) { g_keyDownHook = std::move(hook); }
 int SkinnedWindow::StoredButtonTop() { return g_buttonTop; }
 int SkinnedWindow::StoredRightEdge() { return g_rightEdge; }
 
@@ -356,6 +361,26 @@ bool SkinnedWindow::on_button_release_event(GdkEventButton*) {
 bool SkinnedWindow::on_delete_event(GdkEventAny*) {
     Close();
     return true;
+}
+
+bool SkinnedWindow::on_key_press_event(GdkEventKey* e) {
+    if (g_keyDownHook) g_keyDownHook();
+    RuleKey key = RuleKey::kOther;
+    if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter || e->keyval == GDK_KEY_ISO_Enter)
+        key = RuleKey::kEnter;
+    else if (e->keyval == GDK_KEY_Escape)
+        key = RuleKey::kEscape;
+    KeyPlace place;
+    place.inModalWaitWindow = g_modalWait == this && showingModal_;
+    const Gtk::Widget* focus = get_focus();
+    place.focusOnChild = focus && focus != this && focus->is_ancestor(*this);
+    place.tag = tag_;
+    const KeyDecision d = RouteKey(key, place);
+    if (d.route == KeyRoute::kModalResult) {
+        SetModalResult(d.result);
+        return true;
+    }
+    return Gtk::Window::on_key_press_event(e);
 }
 
 bool SkinnedWindow::on_window_state_event(GdkEventWindowState* e) {

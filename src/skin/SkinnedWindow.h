@@ -37,6 +37,9 @@ public:
     static SkinnedWindow* ModalWaitWindow();
     // The program is ending: every modal wait returns as Cancel, and a later one at once.
     static void SetTerminating(bool t);
+    // Runs first for every key going down in any skinned window (the main window hides its
+    // overflow bar); nothing when empty.
+    static void SetKeyDownHook(std::function<void()> hook);
 
     void AddDialogButtons(int kind);
     const std::vector<OwnerDrawnBar*>& DialogButtons() const { return dialogButtons_; }
@@ -71,6 +74,8 @@ protected:
     bool on_button_release_event(GdkEventButton* e) override;
     bool on_leave_notify_event(GdkEventCrossing* e) override;
     bool on_delete_event(GdkEventAny* e) override;
+    // Enter and Esc answer the window while it waits modally, before its focus widget sees them.
+    bool on_key_press_event(GdkEventKey* e) override;
     bool on_window_state_event(GdkEventWindowState* e) override;
     void on_size_allocate(Gtk::Allocation& a) override;
     void on_realize() override;

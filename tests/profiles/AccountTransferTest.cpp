@@ -2,12 +2,15 @@
 
 #include "TestUtil.h"
 #include "platform/Error.h"
+#include "platform/FileIo.h"
 #include "profiles/FakePrompter.h"
 #include "profiles/Scrambler.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <sys/stat.h>
 
 namespace xyf {
 namespace {
@@ -189,15 +192,41 @@ TEST_F(AccountTransferTest, UnparsableFilesFailWithMessageAndChangeNothing) {
     EXPECT_THROW(transfer.ImportAccounts(dir / "missing.acc"), Error);
 }
 
-TEST_F(AccountTransferTest, MissingFoldersStopWithErrorKeepingMergedAccounts) {
-    // No game-list folder: the accounts are merged first, then the import stops.
+TEST_F(AccountTransferTest, MissingFoldersStopWithErrorBeforeAnythingMerges) {
+    // No game-list folder: both folders are looked at first, so no account is merged either.
+    const std::string before = store.Document().XmlText();
     EXPECT_THROW(Import(Scramble("<?xml version=\"1.0\"?><folder><folder><item location=\"A\" user=\"u\"/>"
                                  "</folder></folder>")),
                  Error);
-    EXPECT_TRUE(store.Accounts().Find("A", "u"));
+    EXPECT_FALSE(store.Accounts().Find("A", "u"));
+    EXPECT_EQ(store.Document().XmlText(), before);
     EXPECT_TRUE(view.boxes.empty()) << "no success message";
     EXPECT_THROW(Import(Scramble("<?xml version=\"1.0\"?><folder/>")), Error);
     EXPECT_THROW(Import(Scramble("<?xml version=\"1.0\"?><folder><folder/><folder/></folder>")), Error);
+}
+
+TEST_F(AccountTransferTest, OnlyRegularFilesOfSaneSizeAreRead) {
+    // A FIFO nobody writes, a device, a folder and a file over the limit are broken account files:
+    // the failure message at once, nothing read, nothing changed.
+    const std::filesystem::path fifo = dir / "pipe.acc";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path huge = dir / "huge.acc";
+    WriteFile(huge, AccountFile("<item location=\"A\" user=\"u\"/>", ""));
+    std::filesystem::resize_file(huge, AccountTransfer::kMaxAccountFileBytes + 1);  // sparse
+    const std::filesystem::path folder = dir / "folder.acc";
+    std::filesystem::create_directory(folder);
+    const std::string before = store.Document().XmlText();
+    for (const std::filesystem::path& path : {fifo, std::filesystem::path("/dev/zero"), folder, huge}) {
+        view.boxes.clear();
+        transfer.ImportAccounts(path.string());
+        ASSERT_EQ(view.boxes.size(), 1u) << path;
+        EXPECT_EQ(view.boxes[0].text, "导入帐号失败！文件格式错误或已损坏！") << path;
+        EXPECT_EQ(store.Document().XmlText(), before) << path;
+    }
+    // The limit itself is a size that is read.
+    WriteFile(dir / "small", "12345");
+    EXPECT_EQ(ReadRegularFile(dir / "small", 5), std::optional<std::string>("12345"));
+    EXPECT_EQ(ReadRegularFile(dir / "small", 4), std::nullopt);
 }
 
 TEST_F(AccountTransferTest, TreeHoldIsReleasedWhenSavingAFavouriteFails) {

@@ -1,4 +1,5 @@
 #include "shell/ShellController.h"
+#include "profiles/AccountTransfer.h"
 
 #include "platform/BusTestSupport.h"
 #include "platform/ProgramPaths.h"
@@ -75,6 +76,11 @@ public:
         log.push_back("choose file");
         return std::nullopt;
     }
+    std::optional<std::string> ChooseAccountFileToOpen() override {
+        log.push_back("choose file to open");
+        return fileToOpen;
+    }
+    std::optional<std::string> fileToOpen;
     WindowPlacement CurrentPlacement() const override { return placement; }
     bool IsMinimized() const override { return false; }
     void ToggleShown() override { log.push_back("show/hide"); }
@@ -374,6 +380,27 @@ TEST_F(ShellControllerTest, CloseActionsWorkOnTheProgramFolder) {
 
     view.closeAnswer = {false, kCloseOnly, false};
     EXPECT_FALSE(controller.CloseRequested());
+}
+
+TEST_F(ShellControllerTest, AccountMenuImportsAndExportsThroughTheFileDialogs) {
+    // Cancelled dialogs: nothing but the dialog.
+    TakeLog();
+    controller.Run(ShellCommand::kExportAccounts);
+    controller.Run(ShellCommand::kImportAccounts);
+    EXPECT_EQ(TakeLog(), (Log{"choose file", "choose file to open"}));
+
+    // A file that cannot be opened: the error's own text, and the shell goes on.
+    view.fileToOpen = folder / "missing.acc";
+    controller.Run(ShellCommand::kImportAccounts);
+    Log log = TakeLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].rfind("message Cannot open file", 0), 0u) << log[1];
+
+    // A plain file that is no account file: the import's failure message.
+    WriteFile(folder / "plain.acc", "<folder/>");
+    view.fileToOpen = folder / "plain.acc";
+    controller.Run(ShellCommand::kImportAccounts);
+    EXPECT_EQ(TakeLog(), (Log{"choose file to open", std::string("message ") + kImportFailedText}));
 }
 
 // Tab hosts as processes of their own (the bus test's peer), which can die.

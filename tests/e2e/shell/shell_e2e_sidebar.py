@@ -301,4 +301,5 @@ def case_frame(x, site):
         shell.stop()
 
 
-run_cases({'launch': case_launch, 'menu': case_menu, 'search': case_search, 'frame': case_frame})
+if __name__ == '__main__':
+    run_cases({'launch': case_launch, 'menu': case_menu, 'search': case_search, 'frame': case_frame})

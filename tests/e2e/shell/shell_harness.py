@@ -394,24 +394,30 @@ def open_tab_menu(x, shell, index):
     time.sleep(0.5)
 
 
-def save_current_account(x, shell):
-    """The account button's drop-down part (on the toolbar or, when it does not fit, on the
-    overflow bar), then the menu's item."""
-    if shell.numbers('button main 7') is None:
+def open_tool_menu(x, shell, button, item):
+    """A toolbar button's drop-down part (on the toolbar or, when it does not fit, on the
+    overflow bar), until the menu reports `item`."""
+    if shell.numbers('button main %d' % button) is None:
         click(x, shell.centre('button main 10'))
-        wait_for('overflow bar', lambda: shell.numbers('button overflow 7'))
-        key = 'button overflow 7'
+        wait_for('overflow bar', lambda: shell.numbers('button overflow %d' % button))
+        key = 'button overflow %d' % button
     else:
-        key = 'button main 7'
+        key = 'button main %d' % button
     bx, by, bw, bh = shell.numbers(key)[-4:]
-    below = (bx, by + bh + 4, 60, 16)  # where the menu's first item comes
-    before = grab(x, below)
     click(x, (bx + bw - 5, by + bh // 2))
-    wait_for('the account menu', lambda: grab(x, below) != before)
+    wait_for('the menu of button %d' % button, lambda: shell.numbers('menu ' + item))
     time.sleep(0.8)
+
+
+def account_menu_item(x, shell, item):
+    """The account button's drop-down, then one of its items."""
+    open_tool_menu(x, shell, 7, item)
     screenshot(x, 'account-menu.png')
-    # The menu opens under the button; its first item is the command.
-    click(x, (bx + 20, by + bh + 12))
+    click(x, shell.centre('menu ' + item))
+
+
+def save_current_account(x, shell):
+    account_menu_item(x, shell, '保存当前帐号')
 
 
 def run_cases(cases):
