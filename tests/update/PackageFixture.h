@@ -60,7 +60,9 @@ struct TarEntry {
 };
 
 inline std::string MakeTar(const std::vector<TarEntry>& entries) {
-    std::vector<char> buffer(4 * 1024 * 1024 + 65536);
+    std::size_t room = 65536;
+    for (const TarEntry& e : entries) room += e.content.size() + 2048;
+    std::vector<char> buffer(room);
     size_t used = 0;
     archive* a = archive_write_new();
     archive_write_set_format_pax_restricted(a);
