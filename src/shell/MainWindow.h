@@ -4,6 +4,7 @@
 #include "shell/HostPanel.h"
 #include "shell/ShellController.h"
 #include "shell/ShellMenus.h"
+#include "shell/ShellUpdate.h"
 #include "shell/ShellView.h"
 #include "shell/SideBar.h"
 #include "shell/StatusBarView.h"
@@ -52,6 +53,8 @@ public:
     bool IsFullScreen() const { return controller_.IsFullScreen(); }
 
     ProfileStore& Profile() { return controller_.Profile(); }
+    // The update: "检查新版本" calls CheckOnDemand and is offered while IsIdle.
+    ShellUpdate& Update() { return *update_; }
     // A start-up failure the user is told about once the window is on screen.
     void ReportStartupProblem(std::string text) { controller_.ReportStartupProblem(std::move(text)); }
 
@@ -97,6 +100,8 @@ private:
     void NudgeLayout() override { queue_resize(); }
 
     void BuildWidgets();
+    // The update's lines of the window report.
+    std::string UpdateReport() const;
     // Docked in the layout, or floating over the content area in a native window of its own,
     // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
     void PlaceSideBar(bool docked);
@@ -133,6 +138,7 @@ private:
     ShellMenus menus_;
     SideBar sideBar_;
     WindowReport report_;
+    std::unique_ptr<ShellUpdate> update_;
 
     bool maximised_ = false;
     bool minimised_ = false;

@@ -63,6 +63,17 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     bus_.onPeerGone = [this](std::uint32_t connection) { shell_.ConnectionGone(connection); };
 }
 
+void ShellController::ReloadCatalogue() {
+    gameTree_.Clear();
+    try {
+        catalogue_.LoadCatalogue();
+    } catch (const Error&) {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+        throw;
+    }
+    gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+}
+
 ShellController::~ShellController() {
     bus_.onPeerGone = nullptr;
     bus_.SetHandler(mainHandle_, {});

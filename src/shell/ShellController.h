@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -89,6 +90,12 @@ public:
     bool RestartTab(int index);
     bool ActiveTabEnded() const;
 
+    // games.xml was replaced: the tree lets go of every row of the old catalogue, which is read
+    // again, and is built anew. Throws Error when the file cannot be read.
+    void ReloadCatalogue();
+    // The last destruction step: the downloaded update package is applied.
+    std::function<void()> startPendingInstaller;
+
     // The close request: true when the window may close (a failure is shown and keeps it open).
     bool CloseRequested();
     // The destruction steps, once; false when the shell had already ended.
@@ -131,7 +138,9 @@ private:
     void CloseAllTabs() override;
     WindowPlacement CurrentPlacement() const override { return view_.CurrentPlacement(); }
     bool IsMinimized() const override { return view_.IsMinimized(); }
-    void StartPendingInstaller() override {}
+    void StartPendingInstaller() override {
+        if (startPendingInstaller) startPendingInstaller();
+    }
 
     Bus& bus_;
     Settings& settings_;

@@ -139,6 +139,7 @@ void WindowReport::Write() {
             text += "tabbutton " + std::to_string(b) + " " +
                     rect(tabBar_.Bar(), button.left, button.top, button.width, button.height, ox, oy) + "\n";
     }
+    if (extraLines) text += extraLines();
     text += "tabs " + std::to_string(tabs.size()) + " active " + std::to_string(controller_.Protocol().ActiveIndex()) +
             " fullscreen " + std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
     if (text == last_) return;

@@ -9,6 +9,7 @@
 
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <string>
 
 namespace xyf {
@@ -28,6 +29,8 @@ public:
     void FirstPaint();
     // The side bar's state goes into every report once it exists.
     void SetSideBar(const SideBar* sideBar) { sideBar_ = sideBar; }
+    // More lines from parts the report does not know (the update's state and window).
+    std::function<std::string()> extraLines;
     // A report once the main loop is idle.
     void Queue();
 

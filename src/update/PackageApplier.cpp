@@ -384,7 +384,7 @@ ApplyOutcome ApplyPackage(const std::string& programFolder, std::string_view pac
 
 StagingOutcome FinishInterruptedApply(const std::string& programFolder) {
     const std::string staging = StagingPath(programFolder);
-    if (!DirectoryExists(staging)) return StagingOutcome::None;
+    if (!DirectoryExists(staging)) return StagingOutcome::NoStaging;
     if (!FileExists(staging + kStagingMarker)) {
         RemoveTree(staging);
         return StagingOutcome::Removed;
@@ -393,9 +393,9 @@ StagingOutcome FinishInterruptedApply(const std::string& programFolder) {
     try {
         marker = ReadWholeFile(staging + kStagingMarker);
     } catch (const Error&) {
-        return StagingOutcome::None;  // unreadable now: left for a later start
+        return StagingOutcome::NoStaging;  // unreadable now: left for a later start
     }
-    if (!MoveIntoPlace(programFolder, MarkerFiles(marker), -1)) return StagingOutcome::None;
+    if (!MoveIntoPlace(programFolder, MarkerFiles(marker), -1)) return StagingOutcome::NoStaging;
     RemoveTree(staging);
     return StagingOutcome::Finished;
 }

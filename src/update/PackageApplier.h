@@ -51,7 +51,7 @@ ApplyOutcome ApplyPackage(const std::string& programFolder, std::string_view pac
 
 // At start: a staging folder with its marker is an apply that was interrupted after unpacking,
 // so its remaining files are moved into place; one without the marker is removed.
-enum class StagingOutcome { None, Finished, Removed };
+enum class StagingOutcome { NoStaging, Finished, Removed };
 StagingOutcome FinishInterruptedApply(const std::string& programFolder);
 
 // The package the shell downloaded (update.exe with update.exe.minisig beside it), applied when

@@ -171,7 +171,7 @@ TEST(PackageApplierTest, ApplyInterruptedAfterSomeMovesIsFinishedAtTheNextStart)
         EXPECT_EQ(ReadFile(dir / "skin/default/extra.bmp"), "new bitmap");
         EXPECT_EQ(ReadFile(dir / "userdata/1.dat"), "profile");
         EXPECT_FALSE(fs::exists(dir / kStagingFolder));
-        EXPECT_EQ(FinishInterruptedApply(dir.Path()), StagingOutcome::None);
+        EXPECT_EQ(FinishInterruptedApply(dir.Path()), StagingOutcome::NoStaging);
     }
 }
 

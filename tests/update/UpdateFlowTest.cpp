@@ -1,4 +1,5 @@
 #include "update/UpdateFlow.h"
+#include "update/DownloadBar.h"
 
 #include "LoopbackServer.h"
 #include "PackageFixture.h"
@@ -308,6 +309,20 @@ TEST(UpdateFlowTest, ProgressWidthHoldsPastThirtyTwoBits) {
     EXPECT_EQ(ProgressWidth(10'000'000, 10'000'000, 235), 235);
     EXPECT_EQ(ProgressWidth(6'000'000'000ull, 3'000'000'000ull, 235), 117);
     EXPECT_EQ(ProgressWidth(UINT64_MAX, UINT64_MAX, 235), 235);
+}
+
+// A 40 x 8 bitmap: slices of 10. At the end of a download the fill ends 18 pixels from the
+// right edge, as the caps frame it.
+TEST(UpdateFlowTest, DownloadBarSlicesAndWindowSpot) {
+    const int full = ProgressWidth(100, 100, kDownloadWindowClientWidth - 36);
+    EXPECT_EQ(DownloadBarSlices(40, 8, 271, full),
+              (std::vector<BarSlice>{{{0, 0, 10, 8}, {16, 16, 26, 24}},
+                                     {{10, 0, 20, 8}, {26, 16, 245, 24}},
+                                     {{20, 0, 30, 8}, {245, 16, 255, 24}},
+                                     {{30, 0, 40, 8}, {18, 16, 253, 24}}}));
+    EXPECT_EQ(DownloadBarSlices(40, 8, 271, 0).size(), 3u);
+    EXPECT_TRUE(DownloadBarSlices(3, 8, 271, 10).empty());
+    EXPECT_EQ(DownloadWindowSpot(800, 570, 277, 66), (WindowSpot{518, 499}));
 }
 
 }  // namespace
