@@ -276,6 +276,7 @@ void MainWindow::ShowNavigation(bool canGoBack, bool canGoForward) {
 
 void MainWindow::Raise() {
     present();
+    if (update_) update_->KeepWindowAbove();
     // A dialog the shell waits on stays in front of it.
     if (SkinnedWindow* waiting = ModalWaitWindow(); waiting && waiting != this) waiting->present();
 }

@@ -108,6 +108,10 @@ void ShellUpdate::PlaceWindow() {
     if (onWindowChanged) onWindowChanged();
 }
 
+void ShellUpdate::KeepWindowAbove() {
+    if (window_ && window_->get_visible() && window_->get_window()) window_->get_window()->raise();
+}
+
 void ShellUpdate::ShowDownloadProgress(std::uint64_t total, std::uint64_t read) {
     if (window_) window_->SetProgress(total, read);
 }

@@ -40,6 +40,8 @@ public:
     void ApplyAtEnd();
     // The main window moved or changed size: the download window follows it.
     void PlaceWindow();
+    // The main window came to the front: the download window stays in front of it.
+    void KeepWindowAbove();
 
 private:
     // UpdateView
