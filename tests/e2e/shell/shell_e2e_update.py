@@ -17,9 +17,11 @@ import sys
 import tarfile
 import tempfile
 import threading
+import time
 
-from shell_harness import (BINARY, GAME, OUT, SERVER, DemoSite, Shell, Xvfb, click, dialog_button, find_window,
-                           bitmap_size, grab, screenshot, skin_metrics, wait_for, window_gone)
+from shell_harness import (BINARY, CLOSE_HINT, GAME, OUT, SERVER, DemoSite, Shell, Xvfb, bitmap_size, click,
+                           dialog_button, find_window, grab, hover, screenshot, skin_metrics, wait_for, window_gone,
+                           window_ids, xdo)
 
 KEYS = os.environ.get('XYF_TEST_KEYS', '')
 MARK = b'\r\n; written by the update package of the end-to-end test\r\n'
@@ -200,6 +202,60 @@ def case_install(x, site):
         shell.stop()
 
 
+def press_download_window_close(x, shell):
+    """The close button of the download window's caption, pressed once the window shows its hint."""
+    th, b = skin_metrics()
+    ux, uy, uw, _, _ = shell.numbers('updatewindow')
+    hover(x, (ux + uw // 3, uy + th // 2), 'the caption to take the pointer', lambda: not window_ids(x, CLOSE_HINT))
+    hover(x, (ux + uw - b - 10, uy + th // 2), 'the close button to take the pointer', lambda: window_ids(x, CLOSE_HINT))
+    xdo(x, 'click', 1)
+
+
+def case_abandon(x, site):
+    build_package(site)
+    site.update_ini(1, site.base + 'update/held/pkg.tar')
+    shell = UpdateShell(x, site, os.path.join(OUT, 'prog-abandon'), (20, 20, 900, 640))
+    try:
+        find_window(x, '提示', 40)
+        answer(x, YES)
+        wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+        # Closing asks; No: the window stays and the download goes on to its end.
+        press_download_window_close(x, shell)
+        find_window(x, '提示')  # " 是否放弃下载更新文件？"
+        screenshot(x, 'abandon-question.png')
+        answer(x, NO)
+        assert shell.numbers('updatewindow'), 'the window closed on No'
+        site.post('api/release?name=pkg.tar')
+        find_window(x, '提示', 60)  # "下载完成！是否现在更新？"
+        answer(x, NO)
+        wait_for('the menus offered again', lambda: shell.numbers('update') == [0])
+        assert files_of(shell)['update.exe']
+    finally:
+        shell.stop()
+
+    # A second program: Yes abandons the download; nothing more is said and nothing is kept.
+    build_package(site)  # under a name of its own: the site released pkg.tar for good
+    site.update_ini(1, site.base + 'update/held/again.tar')
+    os.rename(os.path.join(site.files, 'pkg.tar'), os.path.join(site.files, 'again.tar'))
+    os.rename(os.path.join(site.files, 'pkg.tar.minisig'), os.path.join(site.files, 'again.tar.minisig'))
+    shell = UpdateShell(x, site, os.path.join(OUT, 'prog-abandon-yes'), (20, 20, 900, 640))
+    try:
+        find_window(x, '提示', 40)
+        answer(x, YES)
+        wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+        press_download_window_close(x, shell)
+        find_window(x, '提示')
+        answer(x, YES)
+        wait_for('the window gone and the menus offered again',
+                 lambda: not shell.numbers('updatewindow') and shell.numbers('update') == [0])
+        site.post('api/release?name=again.tar')
+        time.sleep(1.0)  # a message would come now if the abandoned download still reported
+        assert not window_ids(x, '提示'), 'the abandoned download said something'
+        assert not any(files_of(shell).values()), files_of(shell)
+    finally:
+        shell.stop()
+
+
 def case_tampered(x, site):
     build_package(site, tamper_after_signing=True)
     site.update_ini(1, site.base + 'update/pkg.tar')
@@ -281,5 +337,5 @@ def run(case):
 
 if __name__ == '__main__':
     from shell_harness import CASE
-    run({'install': case_install, 'tampered': case_tampered, 'swapped': case_swapped,
+    run({'install': case_install, 'abandon': case_abandon, 'tampered': case_tampered, 'swapped': case_swapped,
          'catalogue': case_catalogue}[CASE])
