@@ -305,6 +305,43 @@ TEST_F(ShellControllerTest, CloseRequestThenDestroyClosesEveryHostOnce) {
     EXPECT_EQ(closed, (Log{"a", "b"}));
 }
 
+// The update package is applied as the last step of the end, once every host was closed.
+TEST_F(ShellControllerTest, PendingInstallerStepRunsLastAndOnce) {
+    Register("a");
+    std::vector<std::string> closedThen;
+    int runs = 0;
+    controller.startPendingInstaller = [&] {
+        ++runs;
+        closedThen = closed;
+    };
+    EXPECT_TRUE(controller.End());
+    EXPECT_FALSE(controller.End());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(closedThen, (Log{"a"}));
+}
+
+// A refreshed games.xml: every row of the old tree is gone, the new catalogue is shown.
+TEST_F(ShellControllerTest, ReloadedCatalogueRebuildsTheTreeFromTheFile) {
+    const auto store = [&](const std::string& game) {
+        WriteFile(folder / "games.xml",
+                  Scramble("<?xml version=\"1.0\"?><games version=\"" + game + "\"><game caption=\"" + game + "\"/></games>"));
+    };
+    // The first catalogue row follows the two fixed rows.
+    const auto firstGame = [&] { return controller.Tree().NextSibling(controller.Tree().MyGamesRow()); };
+    store("old");
+    controller.ReloadCatalogue();
+    const RowId oldRow = firstGame();
+    EXPECT_EQ(controller.Tree().Caption(oldRow), "old");
+    EXPECT_EQ(controller.TheCatalogue().Version(), "old");
+
+    store("new");
+    controller.ReloadCatalogue();
+    EXPECT_FALSE(controller.Tree().Valid(oldRow));
+    EXPECT_EQ(controller.Tree().Caption(firstGame()), "new");
+    EXPECT_EQ(controller.TheCatalogue().Version(), "new");
+    EXPECT_TRUE(controller.Tree().Valid(controller.Tree().RecentRow()));
+}
+
 TEST_F(ShellControllerTest, CloseActionsWorkOnTheProgramFolder) {
     WriteFile(folder / kUserDatFile, "x");
     view.closeAnswer = {true, kCloseClearAccounts, false};
