@@ -12,6 +12,7 @@ Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 import io
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tarfile
@@ -256,6 +257,27 @@ def case_abandon(x, site):
         shell.stop()
 
 
+def case_exit(x, site):
+    """The session ends the shell in the middle of a download: it ends cleanly, nothing stays."""
+    build_package(site)
+    site.update_ini(1, site.base + 'update/held/pkg.tar')
+    shell = UpdateShell(x, site, os.path.join(OUT, 'prog-exit'), (20, 20, 900, 640))
+    try:
+        exe_before = os.stat(shell.exe).st_ino
+        find_window(x, '提示', 40)
+        answer(x, YES)
+        wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+        os.kill(shell.proc.pid, signal.SIGTERM)
+        wait_for('the shell to end', lambda: shell.proc.poll() is not None, 30)
+        assert shell.proc.returncode == 0, shell.proc.returncode
+        site.post('api/release?name=pkg.tar')
+        assert not any(files_of(shell).values()), files_of(shell)
+        assert not [n for n in os.listdir(shell.folder) if '.xyf-tmp-' in n], os.listdir(shell.folder)
+        assert os.stat(shell.exe).st_ino == exe_before
+    finally:
+        shell.stop()
+
+
 def case_tampered(x, site):
     build_package(site, tamper_after_signing=True)
     site.update_ini(1, site.base + 'update/pkg.tar')
@@ -337,5 +359,5 @@ def run(case):
 
 if __name__ == '__main__':
     from shell_harness import CASE
-    run({'install': case_install, 'abandon': case_abandon, 'tampered': case_tampered, 'swapped': case_swapped,
+    run({'install': case_install, 'abandon': case_abandon, 'exit': case_exit, 'tampered': case_tampered, 'swapped': case_swapped,
          'catalogue': case_catalogue}[CASE])
