@@ -9,6 +9,7 @@ PACKAGES=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk trayer
   python3 hyperfine
+  libarchive-dev minisign
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramIcon.h"
+#include "update/PackageApplier.h"
 #include "skin/SkinnedWindow.h"
 #include "skin/Skin.h"
 
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
         xyf::BusPaths paths = xyf::BusPathsFor(settings.HomeSite());
         xyf::ShellSearch found = xyf::FindOrClaimShell(paths, g_main_context_default(), {});
         if (found.client) return RunBrowserTabHost(*found.client, args);
+        // An update that was cut short while its files moved into place is finished first.
+        xyf::FinishInterruptedApply(xyf::ProgramFolder());
         xyf::RemoveLeftoverTempFiles(xyf::ProgramFolder());
         return RunShell(std::move(found.claim), settings);
     } catch (const xyf::Error& e) {

@@ -16,6 +16,7 @@
 #include "shell/TabPasswordDialog.h"
 #include "shell/WithdrawnState.h"
 #include "skin/DialogKeyRule.h"
+#include "shell/UpdateWindow.h"
 #include "skin/MessageBoxWindow.h"
 #include "skin/SkinPrompter.h"
 #include "skin/Skin.h"
@@ -64,9 +65,17 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     report_.SetTray(tray_.get());
     OnMenuButton = [this](int x, int y) { menus_.ShowMainMenu(x, y, [this] { CaptionMenuClosed(); }); };
     OnMinimiseButton = [this] { MinimiseButton(settings_.MiniToTray(), *this); };
+    update_ = std::make_unique<ShellUpdate>(*this, statusBar_.Widget(), controller_, sideBar_, menus_, settings_.HomeSite());
+    update_->onWindowChanged = [this] { report_.Queue(); };
+    update_->onStateChanged = [this] { report_.Queue(); };
+    report_.extraLines = [this] { return UpdateReport(); };
+    controller_.startPendingInstaller = [this] { update_->ApplyAtEnd(); };
 }
 
 MainWindow::~MainWindow() {
+    controller_.startPendingInstaller = nullptr;
+    report_.extraLines = nullptr;
+    update_.reset();
     panel2_.RemoveAll();
     SetKeyDownHook({});
     SetMessageBoxOwner(nullptr);
@@ -228,6 +237,7 @@ bool MainWindow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
             // The res scheme before the first page of the shell's web context.
             RegisterResourceScheme(BrowserContext(), settings_.HomeSite());
             BrowserControl* home = OpenInProcessTab(settings_.HomeSite() + "?cid=1");
+            update_->CheckAtStartUp(settings_.CheckUpdate());
             ShowBanner(home ? home->View() : nullptr);
             // After the home tab: the message boxes wait for answers, the tabs go on.
             Glib::signal_idle().connect_once([this] { controller_.ShowStartupProblems(); });
@@ -246,6 +256,7 @@ void MainWindow::ShowBanner(WebKitWebView* neighbour) {
 
 bool MainWindow::on_configure_event(GdkEventConfigure* e) {
     const bool handled = SkinnedWindow::on_configure_event(e);
+    if (update_) update_->PlaceWindow();
     // The minimum size is the geometry hints'; a height taller than the screen gives up the room
     // the panels take from the work area, once: the reduced size coming back is no new request.
     if (!maximised_ && !IsFullScreen() && e->height != reducedHeight_) {
@@ -306,6 +317,7 @@ void MainWindow::Raise() {
         return;
     }
     ShowWithTaskbarButton();
+    if (update_) update_->KeepWindowAbove();
     // A dialog the shell waits on stays in front of it.
     if (SkinnedWindow* waiting = ModalWaitWindow(); waiting && waiting != this) waiting->present();
 }
@@ -397,6 +409,18 @@ WindowPlacement MainWindow::CurrentPlacement() const {
     p.height = h;
     p.maximised = maximised_;
     return p;
+}
+
+std::string MainWindow::UpdateReport() const {
+    std::string text = "update state " + std::to_string(static_cast<int>(update_->Flow().State())) + "\n";
+    if (UpdateWindow* w = update_->Window(); w && w->get_mapped() && w->get_window()) {
+        int x = 0, y = 0;
+        w->get_window()->get_origin(x, y);
+        text += "updatewindow " + std::to_string(x) + " " + std::to_string(y) + " " +
+                std::to_string(w->get_allocated_width()) + " " + std::to_string(w->get_allocated_height()) +
+                " progress " + std::to_string(w->Progress()) + "\n";
+    }
+    return text;
 }
 
 // ---- prompts ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "shell/HostPanel.h"
 #include "shell/ShellController.h"
 #include "shell/ShellMenus.h"
+#include "shell/ShellUpdate.h"
 #include "shell/ShellView.h"
 #include "shell/SideBar.h"
 #include "shell/StatusBarView.h"
@@ -57,6 +58,10 @@ public:
     // "登录帐号": the login dialog; its profile, or the default one, becomes the shell's and the
     // side bar shows its lists. Tabs stay as they are.
     void SwitchProfile() override { controller_.SwitchProfile(LoginPrompt()); }
+    // The update: "检查新版本" calls CheckOnDemand and is offered while IsIdle.
+    ShellUpdate& Update() { return *update_; }
+    void CheckForUpdate() override { update_->CheckOnDemand(); }
+    bool UpdateIdle() const override { return update_ && update_->IsIdle(); }
     // A start-up failure the user is told about once the window is on screen.
     void ReportStartupProblem(std::string text) { controller_.ReportStartupProblem(std::move(text)); }
 
@@ -116,6 +121,8 @@ private:
     void BuildWidgets();
     // The login dialog, as the controller shows it.
     ShellController::LoginPrompt LoginPrompt();
+    // The update's lines of the window report.
+    std::string UpdateReport() const;
     // Docked in the layout, or floating over the content area in a native window of its own,
     // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
     void PlaceSideBar(bool docked);
@@ -153,6 +160,7 @@ private:
     SideBar sideBar_;
     WindowReport report_;
     std::unique_ptr<TrayIcon> tray_;
+    std::unique_ptr<ShellUpdate> update_;
 
     bool maximised_ = false;
     bool minimised_ = false;

@@ -18,6 +18,7 @@ enum class ShellCommand {
     kSaveAccount,         // "保存当前帐号"
     kSwitchProfile,       // "登录帐号"
     kShowHide,            // "显示/隐藏"
+    kCheckUpdate,         // "检查新版本"
     kAbout,               // "关于游戏大厅..."
     kAboutPage,           // "关于云帆游戏..."
     kHomePage,            // "云帆游戏首页"

@@ -54,6 +54,17 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     bus_.onPeerGone = [this](std::uint32_t connection) { shell_.ConnectionGone(connection); };
 }
 
+void ShellController::ReloadCatalogue() {
+    gameTree_.Clear();
+    try {
+        catalogue_.LoadCatalogue();
+    } catch (const Error&) {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+        throw;
+    }
+    gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+}
+
 ShellController::~ShellController() {
     bus_.onPeerGone = nullptr;
     bus_.SetHandler(mainHandle_, {});
@@ -260,6 +271,7 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kSaveAccount: SaveCurrentAccount(); break;
     case ShellCommand::kSwitchProfile: view_.SwitchProfile(); break;
     case ShellCommand::kShowHide: view_.ToggleShown(); break;
+    case ShellCommand::kCheckUpdate: view_.CheckForUpdate(); break;
     case ShellCommand::kAbout: view_.ShowAbout(); break;
     case ShellCommand::kAboutPage: view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kAbout)); break;
     case ShellCommand::kHomePage: OpenHomeTab(); break;

@@ -65,6 +65,8 @@ public:
 
     void ToggleFullScreen();
     bool IsFullScreen() const { return fullScreen_.On(); }
+    // "检查新版本" is offered while no check or download runs.
+    bool UpdateIdle() const { return view_.UpdateIdle(); }
     // F11 and Esc; true when the key was used.
     bool HandleKey(ShellKey key);
     // Whether keys typed while this tab's host has the keyboard are its page's alone: a tab host
@@ -104,6 +106,12 @@ public:
     // already starting, or the program could not be started (shown).
     bool RestartTab(int index);
     bool ActiveTabEnded() const;
+
+    // games.xml was replaced: the tree lets go of every row of the old catalogue, which is read
+    // again, and is built anew. Throws Error when the file cannot be read.
+    void ReloadCatalogue();
+    // The last destruction step: the downloaded update package is applied.
+    std::function<void()> startPendingInstaller;
 
     // The close request: true when the window may close (a failure is shown and keeps it open).
     bool CloseRequested();
@@ -153,7 +161,9 @@ private:
     void CloseAllTabs() override;
     WindowPlacement CurrentPlacement() const override { return view_.CurrentPlacement(); }
     bool IsMinimized() const override { return view_.IsMinimized(); }
-    void StartPendingInstaller() override {}
+    void StartPendingInstaller() override {
+        if (startPendingInstaller) startPendingInstaller();
+    }
 
     Bus& bus_;
     Settings& settings_;

@@ -1,5 +1,7 @@
 #include "shell/ShellMenuTables.h"
 
+#include "shell/ShellController.h"
+
 namespace xyf {
 
 namespace {
@@ -20,6 +22,13 @@ MenuEntry Check(const char* caption, ShellCommand command) {
 
 MenuEntry WithImage(MenuEntry e, int image) {
     e.image = image;
+    return e;
+}
+
+// "检查新版本", offered while no check or download runs.
+MenuEntry CheckUpdateItem() {
+    MenuEntry e = WithImage(Item("检查新版本", ShellCommand::kCheckUpdate), 7);
+    e.enabled = [](const ShellController& controller) { return controller.UpdateIdle(); };
     return e;
 }
 
@@ -82,7 +91,7 @@ const std::vector<MenuEntry>& MainMenuEntries() {
         WithImage(Item("云帆游戏首页", ShellCommand::kHomePage), 6),
         Item("云帆游戏社区", ShellCommand::kCommunityPage),
         Separator(),
-        // "检查新版本" comes here, with the update check.
+        CheckUpdateItem(),
         Item("在线帮助", ShellCommand::kHelpPage),
     };
     return entries;
@@ -97,7 +106,8 @@ const std::vector<MenuEntry>& TrayMenuEntries() {
         WithImage(Item("云帆游戏首页", ShellCommand::kHomePage), 6),
         Item("云帆游戏社区", ShellCommand::kCommunityPage),
         Separator(),
-        // "检查新版本" and a separator come here, with the update check.
+        CheckUpdateItem(),
+        Separator(),
         Item("退出", ShellCommand::kExit),
     };
     return entries;

@@ -52,6 +52,9 @@ public:
 
     // "登录帐号": the login dialog, then the chosen profile's lists in the side bar.
     virtual void SwitchProfile() = 0;
+    // "检查新版本": a check on demand (during a download: its window to the front).
+    virtual void CheckForUpdate() = 0;
+    virtual bool UpdateIdle() const = 0;
     // "显示/隐藏" of the tray menu.
     virtual void ToggleShown() = 0;
     // The about dialog, modal.

@@ -43,6 +43,7 @@ std::string MenuReport(Gtk::Menu& menu) {
                 std::to_string(ox + tx) + " " + std::to_string(oy + ty) + " " +
                 std::to_string(item->get_allocated_width()) + " " + std::to_string(item->get_allocated_height()) +
                 "\n";
+        if (!item->get_sensitive()) text += "menuoff " + item->get_label() + "\n";
         if (Gtk::Menu* sub = item->get_submenu()) text += MenuReport(*sub);
     }
     return text;
@@ -200,6 +201,7 @@ void WindowReport::Write() {
             text += "tabbutton " + std::to_string(b) + " " +
                     rect(tabBar_.Bar(), button.left, button.top, button.width, button.height, ox, oy) + "\n";
     }
+    if (extraLines) text += extraLines();
     text += "tabs " + std::to_string(tabs.size()) + " active " + std::to_string(controller_.Protocol().ActiveIndex()) +
             " fullscreen " + std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
     Emit(text);

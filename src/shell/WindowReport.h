@@ -10,6 +10,7 @@
 
 #include <gtkmm/window.h>
 
+#include <functional>
 #include <string>
 
 namespace xyf {
@@ -31,6 +32,8 @@ public:
     void SetSideBar(const SideBar* sideBar) { sideBar_ = sideBar; }
     // The tray icon's state and place while it exists.
     void SetTray(const TrayIcon* tray) { tray_ = tray; }
+    // More lines from parts the report does not know (the update's state and window).
+    std::function<std::string()> extraLines;
     // A report at the end of the next frame, once layout and paint are done: a report written
     // between a state change and the layout it causes would show the old places. While the
     // window is unmapped (no frames), once the main loop is idle.

@@ -14,6 +14,9 @@ enum class UpdateState : int {
 inline constexpr const char* kUpdateInfoFile = "update.ini";
 inline constexpr const char* kInstallerPartFile = "update.ex_";
 inline constexpr const char* kInstallerFile = "update.exe";
+// The installer's signature, fetched from the installer's address followed by ".minisig".
+inline constexpr const char* kInstallerSignatureFile = "update.exe.minisig";
+inline constexpr const char* kSignatureSuffix = ".minisig";
 
 inline constexpr const char* kUpdateCaption = "提示";
 inline constexpr const char* kNoNewVersionText = "未发现新版本！";

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -86,6 +88,9 @@ public:
     void ToggleShown() override { log.push_back("show/hide"); }
     void ShowAbout() override { log.push_back("about"); }
     void SwitchProfile() override { log.push_back("switch profile"); }
+    void CheckForUpdate() override { log.push_back("check update"); }
+    bool UpdateIdle() const override { return updateIdle; }
+    bool updateIdle = true;
     void Exit() override { log.push_back("exit"); }
     void RemoveTrayIcon() override { log.push_back("tray icon removed"); }
     SavePromptAnswer ShowSavePrompt(const std::string&) override { return {}; }
@@ -295,7 +300,7 @@ TEST_F(ShellControllerTest, MenuCommandsActOnTheRememberedOrTheActiveTab) {
 }
 
 // The main menu and the tray menu, row by row: captions in order, separators, and what each item
-// does. ("登录帐号" and "检查新版本" come with the login dialog and the update check.)
+// does.
 TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
     struct Row {
         const char* caption;
@@ -327,6 +332,7 @@ TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
                               {"云帆游戏首页", "open "},
                               {"云帆游戏社区", "open bbs/"},
                               {"-", ""},
+                              {"检查新版本", "check update"},
                               {"在线帮助", "open help"}});
     check(TrayMenuEntries(), {{"显示/隐藏", "show/hide"},
                               {"关于游戏大厅...", "about"},
@@ -335,7 +341,23 @@ TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
                               {"云帆游戏首页", "open "},
                               {"云帆游戏社区", "open bbs/"},
                               {"-", ""},
+                              {"检查新版本", "check update"},
+                              {"-", ""},
                               {"退出", "exit"}});
+}
+
+// "检查新版本" is offered in both menus exactly while the update is idle.
+TEST_F(ShellControllerTest, CheckForUpdateIsOfferedWhileTheUpdateIsIdle) {
+    for (const auto* entries : {&MainMenuEntries(), &TrayMenuEntries()}) {
+        const auto item = std::find_if(entries->begin(), entries->end(),
+                                        [](const MenuEntry& e) { return e.command == ShellCommand::kCheckUpdate; });
+        ASSERT_NE(item, entries->end());
+        ASSERT_TRUE(item->enabled);
+        view.updateIdle = true;
+        EXPECT_TRUE(item->enabled(controller));
+        view.updateIdle = false;
+        EXPECT_FALSE(item->enabled(controller));
+    }
 }
 
 TEST_F(ShellControllerTest, FullScreenTogglesTheBarsAndTheLeaveButton) {
@@ -365,6 +387,43 @@ TEST_F(ShellControllerTest, CloseRequestThenDestroyClosesEveryHostOnce) {
     EXPECT_EQ(settings.ReadWindowPlacement(1366, 728), view.placement);
     EXPECT_FALSE(controller.End());
     EXPECT_EQ(closed, (Log{"a", "b"}));
+}
+
+// The update package is applied as the last step of the end, once every host was closed.
+TEST_F(ShellControllerTest, PendingInstallerStepRunsLastAndOnce) {
+    Register("a");
+    std::vector<std::string> closedThen;
+    int runs = 0;
+    controller.startPendingInstaller = [&] {
+        ++runs;
+        closedThen = closed;
+    };
+    EXPECT_TRUE(controller.End());
+    EXPECT_FALSE(controller.End());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(closedThen, (Log{"a"}));
+}
+
+// A refreshed games.xml: every row of the old tree is gone, the new catalogue is shown.
+TEST_F(ShellControllerTest, ReloadedCatalogueRebuildsTheTreeFromTheFile) {
+    const auto store = [&](const std::string& game) {
+        WriteFile(folder / "games.xml",
+                  Scramble("<?xml version=\"1.0\"?><games version=\"" + game + "\"><game caption=\"" + game + "\"/></games>"));
+    };
+    // The first catalogue row follows the two fixed rows.
+    const auto firstGame = [&] { return controller.Tree().NextSibling(controller.Tree().MyGamesRow()); };
+    store("old");
+    controller.ReloadCatalogue();
+    const RowId oldRow = firstGame();
+    EXPECT_EQ(controller.Tree().Caption(oldRow), "old");
+    EXPECT_EQ(controller.TheCatalogue().Version(), "old");
+
+    store("new");
+    controller.ReloadCatalogue();
+    EXPECT_FALSE(controller.Tree().Valid(oldRow));
+    EXPECT_EQ(controller.Tree().Caption(firstGame()), "new");
+    EXPECT_EQ(controller.TheCatalogue().Version(), "new");
+    EXPECT_TRUE(controller.Tree().Valid(controller.Tree().RecentRow()));
 }
 
 TEST_F(ShellControllerTest, CloseActionsWorkOnTheProgramFolder) {

@@ -4,7 +4,7 @@
 Serves the home-site pages, update.ini, the banner script, a plain catalogue and a handful of
 demo games whose login pages cover the capture and fill cases. Loopback only.
 
-    python3 server.py --port 0 [--frame-port 0] [--update-ini FILE]
+    python3 server.py --port 0 [--frame-port 0] [--update-ini FILE] [--update-dir DIR]
 
 Prints "PORT n" and "FRAMEPORT m" as its first two lines. The frame port serves the same site
 on a second origin, so a page of the main port can embed a cross-origin login frame. SIGTERM
@@ -15,11 +15,17 @@ logged-in account and the log of logins; /api/hits?path=P counts the requests fo
 POST /api/reset forgets everything. /keys is a page that posts every key pressed in it to
 /api/keys, where GET lists them one a line. /slow never
 completes; /slow?hold=NAME completes after POST /api/release?name=NAME.
+
+/update/NAME serves the file NAME of the update folder (--update-dir: a signed package and its
+.minisig); /update/held/NAME sends the first half of a file that is no .minisig, then the rest
+once POST /api/release?name=NAME has come. /games.xml?next=1 is the catalogue of the next
+version, with one more demo game at its top level.
 """
 
 import argparse
 import html
 import json
+import os
 import secrets
 import signal
 import sys
@@ -29,6 +35,8 @@ import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 CATALOGUE_VERSION = "2026.12.1"
+NEXT_CATALOGUE_VERSION = "2026.12.2"
+NEXT_GAME = "新春福利"
 CHECK_CODE = "8888"
 COOKIE = "XYFSID"
 
@@ -162,6 +170,7 @@ class Handler(BaseHTTPRequestHandler):
     port = 0
     frame_port = 0
     update_ini_path = None
+    update_dir = None
 
     def log_message(self, fmt, *args):  # keep test output clean
         pass
@@ -242,6 +251,12 @@ class Handler(BaseHTTPRequestHandler):
         }
         if path in routes:
             return routes[path](sid, cookie, query)
+        if path.startswith("/update/"):
+            name = path[len("/update/"):]
+            held = name.startswith("held/")
+            if held:
+                name = name[len("held/"):]
+            return self.update_file(name, held and not name.endswith(".minisig"))
         parts = path.strip("/").split("/")
         if len(parts) >= 2 and parts[0] == "games" and parts[1] in GAMES:
             return self.game_get(parts[1], "/".join(parts[2:]), sid, cookie, query)
@@ -303,6 +318,32 @@ class Handler(BaseHTTPRequestHandler):
                 "Download=%sfiles/data.bin\r\n" % (CATALOGUE_VERSION, self.base(), self.base()))
         self.send(200, text, "text/plain; charset=utf-8")
 
+    def update_file(self, name, held):
+        if not self.update_dir or "/" in name or name.startswith("."):
+            return self.send(404, "no such file", "text/plain")
+        try:
+            with open(os.path.join(self.update_dir, name), "rb") as f:
+                data = f.read()
+        except OSError:
+            return self.send(404, "no such file", "text/plain")
+        if not held:
+            return self.send(200, data, "application/octet-stream")
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Content-Length", str(len(data)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        half = len(data) // 2
+        try:
+            self.wfile.write(data[:half])
+            self.wfile.flush()
+            while not self.state.is_released(name) and not self.server.stopping.is_set():
+                time.sleep(0.1)
+            self.wfile.write(data[half:])
+            self.wfile.flush()
+        except (ConnectionError, TimeoutError):
+            pass  # the client gave up the download
+
     def banner(self, sid, cookie, query):
         # A 475 x 36 blue strip: the offer opens in a new window, "详情" at its right end in the
         # same one (the banner turns both into tabs).
@@ -317,6 +358,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def catalogue(self, sid, cookie, query):
         esc = lambda s: html.escape(s, quote=True)
+        nxt = query.get("next") == ["1"]
         games = []
         for name, (caption, _, check) in GAMES.items():
             attrs = 'caption="%s" url="%s"' % (esc(caption), esc(self.base() + "games/%s/" % name))
@@ -328,8 +370,10 @@ class Handler(BaseHTTPRequestHandler):
         xml = ('<?xml version="1.0" encoding="UTF-8"?>\n<games version="%s">\n'
                '  <folder caption="演示游戏">\n%s  </folder>\n'
                '  <folder caption="站点页面">\n'
-               '    <game caption="星游坊首页" location="%s"/>\n  </folder>\n</games>\n'
-               % (CATALOGUE_VERSION, "".join(games), esc(self.base())))
+               '    <game caption="星游坊首页" location="%s"/>\n  </folder>\n%s</games>\n'
+               % (NEXT_CATALOGUE_VERSION if nxt else CATALOGUE_VERSION, "".join(games), esc(self.base()),
+                  '  <game caption="%s" url="%s"/>\n' % (esc(NEXT_GAME), esc(self.base() + "games/plain/"))
+                  if nxt else ""))
         self.send(200, xml, "application/xml; charset=utf-8")
 
     def api_sessions(self, sid, cookie, query):
@@ -508,6 +552,7 @@ def main(argv=None):
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--frame-port", type=int, default=0)
     parser.add_argument("--update-ini", default=None, help="serve this file as update.ini")
+    parser.add_argument("--update-dir", default=None, help="serve this folder's files under /update/")
     args = parser.parse_args(argv)
 
     stopping = threading.Event()
@@ -517,6 +562,7 @@ def main(argv=None):
     Handler.port = main_server.server_address[1]
     Handler.frame_port = frame_server.server_address[1]
     Handler.update_ini_path = args.update_ini
+    Handler.update_dir = args.update_dir
 
     def stop(*_):
         stopping.set()

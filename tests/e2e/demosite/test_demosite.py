@@ -187,6 +187,36 @@ class ConfigurableUpdateIniTest(unittest.TestCase):
                 self.assertEqual(0, site.stop())
                 self.assertLess(time.monotonic() - started, 5)
 
+    def test_update_folder_held_files_and_next_catalogue(self):
+        import tempfile
+        import threading
+        with tempfile.TemporaryDirectory() as tmp:
+            payload = bytes(range(256)) * 64
+            for name in ("pkg.tar", "pkg.tar.minisig"):
+                with open(os.path.join(tmp, name), "wb") as f:
+                    f.write(payload)
+            site = Site("--update-dir", tmp)
+            try:
+                self.assertEqual(payload, site.request("GET", "/update/pkg.tar")[1])
+                self.assertEqual(404, site.request("GET", "/update/missing")[0].status)
+                self.assertEqual(404, site.request("GET", "/update/..%2Fpkg.tar")[0].status)
+                # A held file completes only once released; its signature is never held.
+                self.assertEqual(payload, site.request("GET", "/update/held/pkg.tar.minisig")[1])
+                got = {}
+                reader = threading.Thread(target=lambda: got.update(r=site.request("GET", "/update/held/pkg.tar")))
+                reader.start()
+                reader.join(1.0)
+                self.assertTrue(reader.is_alive())
+                site.request("POST", "/api/release?name=pkg.tar")
+                reader.join(10)
+                self.assertEqual(payload, got["r"][1])
+                xml = site.request("GET", "/games.xml?next=1")[1].decode("utf-8")
+                self.assertIn('version="2026.12.2"', xml)
+                self.assertIn("新春福利", xml)
+                self.assertNotIn("新春福利", site.request("GET", "/games.xml")[1].decode("utf-8"))
+            finally:
+                self.assertEqual(0, site.stop())
+
 
 if __name__ == "__main__":
     unittest.main()
