@@ -1,5 +1,7 @@
 #include "shell/AboutInfo.h"
 
+#include "protocol/ProgramVersion.h"
+
 #include <cstdio>
 
 namespace xyf {
@@ -11,7 +13,8 @@ std::string VersionText(int major, int minor, int release, int build) {
 }
 
 std::string ProgramVersionText() {
-    return VersionText(XYF_VERSION_MAJOR, XYF_VERSION_MINOR, XYF_VERSION_PATCH, XYF_VERSION_TWEAK);
+    const ProgramVersion own = OwnVersion();
+    return VersionText(own.major, own.minor, own.release, own.build);
 }
 
 std::string SitePageAddress(const std::string& homeSite, SitePage page) {

@@ -68,7 +68,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     update_ = std::make_unique<ShellUpdate>(*this, statusBar_.Widget(), controller_, sideBar_, menus_, settings_.HomeSite());
     update_->onWindowChanged = [this] { report_.Queue(); };
     update_->onStateChanged = [this] { report_.Queue(); };
-    report_.extraLines = [this] { return UpdateReport(); };
+    report_.extraLines = [this] { return UpdateReport() + AboutReport(); };
     controller_.startPendingInstaller = [this] { update_->ApplyAtEnd(); };
 }
 
@@ -387,7 +387,11 @@ void MainWindow::ShowWithTaskbarButton() {
 void MainWindow::ShowAbout() {
     AboutDialog dialog(settings_.HomeSite());
     dialog.onOpenLink = [this](const std::string& address) { OpenInProcessTab(address); };
+    about_ = &dialog;
+    report_.Queue();
     dialog.Run(this);
+    about_ = nullptr;
+    report_.Queue();
 }
 
 ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {
@@ -409,6 +413,10 @@ WindowPlacement MainWindow::CurrentPlacement() const {
     p.height = h;
     p.maximised = maximised_;
     return p;
+}
+
+std::string MainWindow::AboutReport() const {
+    return about_ ? "about " + about_->versionText.get_text().raw() + "\n" : std::string();
 }
 
 std::string MainWindow::UpdateReport() const {

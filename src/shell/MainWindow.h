@@ -27,6 +27,7 @@
 namespace xyf {
 
 class BrowserControl;
+class AboutDialog;
 
 // The shell's main window: toolbar, tab bar, Panel2 with one socket per tab, status bar; the
 // tab hosts registering on the bus become its tabs. It assembles the bar views around the
@@ -123,6 +124,8 @@ private:
     ShellController::LoginPrompt LoginPrompt();
     // The update's lines of the window report.
     std::string UpdateReport() const;
+    // The version the open about dialog shows.
+    std::string AboutReport() const;
     // Docked in the layout, or floating over the content area in a native window of its own,
     // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
     void PlaceSideBar(bool docked);
@@ -160,6 +163,7 @@ private:
     SideBar sideBar_;
     WindowReport report_;
     std::unique_ptr<TrayIcon> tray_;
+    const AboutDialog* about_ = nullptr;
     std::unique_ptr<ShellUpdate> update_;
 
     bool maximised_ = false;

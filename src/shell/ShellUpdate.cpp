@@ -18,7 +18,7 @@ UpdateFlow::Config ConfigFor(const std::string& homeSite) {
     UpdateFlow::Config config;
     config.programFolder = ProgramFolder();
     config.homeSite = homeSite;
-    config.rules = RulesForProgram(ExecutablePath(), kOwnVersionNumber);
+    config.rules = RulesForProgram(ExecutablePath(), OwnVersionNumber());
     return config;
 }
 }  // namespace

@@ -1,4 +1,6 @@
 #pragma once
+#include "protocol/ProgramVersion.h"
+
 #include <optional>
 #include <string>
 
@@ -24,7 +26,7 @@ inline constexpr const char* kNewVersionQuestion = "新版本经已发布，是�
 
 // The minor number of the program version, the number that update.ini's Main/Version is
 // compared with.
-inline constexpr long kOwnVersionNumber = XYF_VERSION_MINOR;
+inline long OwnVersionNumber() { return OwnVersion().minor; }
 
 UpdateState StateForCheck(bool manual);
 // The descriptor's address: the home site (with its trailing slash) followed by "update.ini".
@@ -45,7 +47,7 @@ struct UpdateDecision {
 };
 
 // Reads the downloaded update.ini. catalogueVersion: the catalogue root's version attribute
-// (empty when missing). ownVersion: kOwnVersionNumber outside tests.
+// (empty when missing). ownVersion: OwnVersionNumber() outside tests.
 UpdateDecision EvaluateUpdateInfo(const std::string& updateIniPath,
                                   const std::string& catalogueVersion, long ownVersion,
                                   UpdateState state);

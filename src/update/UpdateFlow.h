@@ -46,7 +46,7 @@ public:
     struct Config {
         std::string programFolder;  // with its trailing slash
         std::string homeSite;       // with its trailing slash
-        long ownVersion = kOwnVersionNumber;
+        long ownVersion = OwnVersionNumber();
         MinisignPublicKey key = UpdatePublicKey();
         PackageRules rules;  // the running program's (RulesForProgram)
     };

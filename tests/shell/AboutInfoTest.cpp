@@ -1,4 +1,5 @@
 #include "shell/AboutInfo.h"
+#include "protocol/ProgramVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +13,10 @@ TEST(AboutInfo, VersionHasFourUnpaddedNumbers) {
     EXPECT_EQ(VersionText(12, 3, 45, 6789), "12.3.45.6789");
     // The build's own version, with the build number 0 where the version has three parts.
     const std::string own = ProgramVersionText();
-    EXPECT_EQ(own.rfind(XYF_VERSION_STRING, 0), 0u) << own;
+    EXPECT_EQ(own.rfind(XYF_PROJECT_VERSION, 0), 0u) << own;
     EXPECT_EQ(std::count(own.begin(), own.end(), '.'), 3) << own;
+    const ProgramVersion v = OwnVersion();
+    EXPECT_EQ(own, VersionText(v.major, v.minor, v.release, v.build));
 }
 
 TEST(AboutInfo, SitePagesUnderTheHomeSite) {

@@ -77,14 +77,14 @@ TEST(UpdateCheckTest, CatalogueRefreshAndProgramOfferAreIndependent) {
 
 TEST(UpdateCheckTest, MissingDescriptorMeansNoNewVersion) {
     TempDir dir;
-    EXPECT_EQ(EvaluateUpdateInfo(dir / "update.ini", "5", kOwnVersionNumber, S::Manual),
+    EXPECT_EQ(EvaluateUpdateInfo(dir / "update.ini", "5", OwnVersionNumber(), S::Manual),
               (UpdateDecision{std::nullopt, true, std::nullopt, S::Idle}));
 }
 
 TEST(UpdateCheckTest, OwnVersionIsTheMinorNumberOfThisBuild) {
-    EXPECT_EQ(Evaluate(Main(std::to_string(kOwnVersionNumber)), "", kOwnVersionNumber, S::Manual).sayNoNewVersion,
+    EXPECT_EQ(Evaluate(Main(std::to_string(OwnVersionNumber())), "", OwnVersionNumber(), S::Manual).sayNoNewVersion,
               true);
-    EXPECT_EQ(Evaluate(Main(std::to_string(kOwnVersionNumber + 1)), "", kOwnVersionNumber, S::Manual)
+    EXPECT_EQ(Evaluate(Main(std::to_string(OwnVersionNumber() + 1)), "", OwnVersionNumber(), S::Manual)
                   .offerInstallerFrom,
               std::optional<std::string>(kSetup));
     EXPECT_EQ(StateForCheck(true), S::Manual);

@@ -25,6 +25,9 @@ from shell_harness import (BINARY, CLOSE_HINT, GAME, OUT, SERVER, DemoSite, Shel
                            wait_for, window_gone, window_ids, xdo)
 
 KEYS = os.environ.get('XYF_TEST_KEYS', '')
+# The program built as its next version: the executable the packages carry, and its version.
+NEXT_PROGRAM = os.environ.get('XYF_NEXT_PROGRAM', '')
+NEXT_VERSION = os.environ.get('XYF_NEXT_VERSION', '')
 MARK = b'\r\n; written by the update package of the end-to-end test\r\n'
 NEXT_GAME = '新春福利'
 YES, NO = 0, 1  # the Yes/No box: "是" left of "否"; a lone button sits where "否" would
@@ -54,9 +57,11 @@ class UpdateSite(DemoSite):
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def build_package(site, version=1, tamper_after_signing=False):
-    """A package of the build's own files (the executable, the skin with one line more, the web
-    extension) and a manifest, signed with the test key; returns its bytes."""
+def build_package(site, tamper_after_signing=False):
+    """A package of the build's own files (the executable built as the next version, the skin with
+    one line more, the web extension) and a manifest naming that version, signed with the test
+    key; returns its bytes."""
+    version = int(NEXT_VERSION.split('.')[1])
     build = os.path.dirname(BINARY)
     data = io.BytesIO()
     with tarfile.open(fileobj=data, mode='w', format=tarfile.PAX_FORMAT) as tar:
@@ -73,7 +78,7 @@ def build_package(site, version=1, tamper_after_signing=False):
                     if name == 'default.ini':
                         payload += MARK
                     add_bytes(os.path.relpath(path, build), payload, os.stat(path).st_mode & 0o777)
-        add_bytes('xingyoufang', open(BINARY, 'rb').read(), 0o755)
+        add_bytes('xingyoufang', open(NEXT_PROGRAM, 'rb').read(), 0o755)
     package = os.path.join(site.files, 'pkg.tar')
     with open(package, 'wb') as f:
         f.write(data.getvalue())
@@ -193,12 +198,20 @@ def case_install(x, site):
         if profile_before is not None:
             assert open(os.path.join(shell.folder, 'defaultuser.dat'), 'rb').read() == profile_before
 
-        # The next start runs the replaced program; its own check finds nothing newer.
-        site.update_ini(0)
+        # The next start runs the replaced program; its own check finds nothing newer, and its
+        # about dialog shows the new version.
+        site.update_ini(int(NEXT_VERSION.split('.')[1]))
         shell.start_again()
         wait_for('the replaced program to show its window', lambda: shell.numbers('window'), 60)
         wait_for('its check to end idle', lambda: shell.numbers('update') == [0], 60)
-        screenshot(x, 'next-start.png')
+        assert not window_ids(x, '提示'), 'the new version was offered to itself'
+        press_caption_button(x, shell, 3)
+        wait_for('the main menu', lambda: shell.numbers('menu 关于游戏大厅...'))
+        click(x, shell.centre('menu 关于游戏大厅...'))
+        find_window(x, '关于')
+        wait_for('the new version in the about dialog', lambda: shell.report.get('about') == [NEXT_VERSION],
+                 state=lambda: shell.report.get('about'))
+        screenshot(x, 'next-start-about.png')
     finally:
         shell.stop()
 
