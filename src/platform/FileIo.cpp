@@ -40,18 +40,26 @@ std::string SystemReason(int err) { return std::strerror(err); }
     throw Error(FormatText("Cannot create file \"%s\". %s", {path, SystemReason(err)}));
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+// Reads fd to its end into data; false once data holds more than maxBytes. Throws on a read
+// error. Closes fd either way.
+bool ReadToEnd(int fd, const std::string& path, std::string& data, std::size_t maxBytes) {
+    char buf[65536];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0) {
             if (errno == EINTR) continue;
+            int err = errno;
+            ::close(fd);
+            ThrowOpen(path, err);
+        }
+        if (n == 0) break;
+        data.append(buf, static_cast<std::size_t>(n));
+        if (data.size() > maxBytes) {
+            ::close(fd);
             return false;
         }
-        p += n;
-        left -= static_cast<size_t>(n);
     }
+    ::close(fd);
     return true;
 }
 
@@ -111,6 +119,21 @@ bool WriterIsRunning(pid_t pid) {
 
 }  // namespace
 
+bool WriteAll(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 bool FileExists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -127,19 +150,7 @@ std::string ReadWholeFile(const std::string& path) {
     std::string data;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0) data.reserve(static_cast<size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ThrowOpen(path, err);
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
+    ReadToEnd(fd, path, data, data.max_size());
     return data;
 }
 
@@ -160,24 +171,8 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     }
     std::string data;
     data.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            ThrowOpen(path, err);
-        }
-        if (n == 0) break;
-        data.append(buf, static_cast<std::size_t>(n));
-        // A file that grows while it is read is as much too large as one that was.
-        if (data.size() > maxBytes) {
-            ::close(fd);
-            return std::nullopt;
-        }
-    }
-    ::close(fd);
+    // A file that grows while it is read is as much too large as one that was.
+    if (!ReadToEnd(fd, path, data, maxBytes)) return std::nullopt;
     return data;
 }
 

@@ -17,6 +17,10 @@ std::string ReadWholeFile(const std::string& path);
 // wait for a writer. Throws Error "Cannot open file "%s". %s" when it cannot be opened or read.
 std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
+// Writes all of bytes to fd, going on after interrupted and short writes; false on an error
+// (errno tells which).
+bool WriteAll(int fd, std::string_view bytes);
+
 // Who may read a file or folder the program creates. Files and folders that hold game passwords
 // are the user's own; everything else gets the usual mode less the umask.
 enum class NewFileAccess {

@@ -1,5 +1,7 @@
 #include "update/Download.h"
 
+#include "platform/FileIo.h"
+
 #include <libsoup/soup.h>
 
 #include <cerrno>
@@ -67,19 +69,6 @@ void Fail(const StatePtr& s, const std::string& reason) {
     if (s->cancellable) g_cancellable_cancel(s->cancellable);
     s->Release();
     if (owner && owner->onError) owner->onError(reason);
-}
-
-bool WriteAll(int fd, const char* p, std::size_t left) {
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -167,7 +156,7 @@ void OnRead(GObject* source, GAsyncResult* result, gpointer data) {
         Fail(s, "the body is larger than " + std::to_string(s->options.maxBytes) + " bytes");
         return;
     }
-    const bool stored = s->fd >= 0 ? WriteAll(s->fd, p, n) : (s->text.append(p, n), true);
+    const bool stored = s->fd >= 0 ? WriteAll(s->fd, std::string_view(p, n)) : (s->text.append(p, n), true);
     g_bytes_unref(bytes);
     if (!stored) {
         Fail(s, std::string("cannot write ") + s->tempPath + ": " + std::strerror(errno));

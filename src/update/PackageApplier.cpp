@@ -109,19 +109,6 @@ std::optional<long> ManifestVersion(const std::string& text) {
     return std::nullopt;
 }
 
-bool WriteAllFd(int fd, const char* p, std::size_t left) {
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 bool SyncPath(const std::string& path, int flags) {
     const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return false;
@@ -201,7 +188,7 @@ bool Unpack(std::string_view package, const std::string& staging, const PackageR
         for (;;) {
             const la_ssize_t n = archive_read_data(a.get(), buffer.data(), buffer.size());
             if (n == 0) break;
-            if (n < 0 || !WriteAllFd(fd, buffer.data(), static_cast<std::size_t>(n))) {
+            if (n < 0 || !WriteAll(fd, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) {
                 ok = false;
                 break;
             }
