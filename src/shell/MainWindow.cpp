@@ -9,6 +9,7 @@
 #include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
 #include "shell/LoginDialog.h"
+#include "shell/OptionsDialog.h"
 #include "shell/RefreshIntervalDialog.h"
 #include "shell/ProgramIcon.h"
 #include "shell/SaveAccountPrompt.h"
@@ -376,6 +377,13 @@ void MainWindow::ShowAbout() {
     AboutDialog dialog(settings_.HomeSite());
     dialog.onOpenLink = [this](const std::string& address) { OpenInProcessTab(address); };
     dialog.Run(this);
+}
+
+// ---- options ----------------------------------------------------------------------------------
+
+std::optional<FilledOptions> MainWindow::ShowOptions(OptionsPage startPage, const AutostartEntry& autostart) {
+    OptionsDialog dialog(settings_, autostart);
+    return dialog.Run(this, startPage);
 }
 
 ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {
