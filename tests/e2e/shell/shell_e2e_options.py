@@ -5,7 +5,8 @@ usage: shell_e2e_options.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 
 Cases: options (the toolbar's "游戏大厅设置": ticking by pointer, Enter with a check box focused,
 the settings file and the autostart entry written; Esc applies nothing; "管理帐号数据" opens the
-account page, whose OK leaves the general keys and the autostart entry as they were), minitray
+account page, whose OK leaves the general keys and the autostart entry as they were, and so does
+the main part of "帐号"), minitray
 (MiniToTray ticked and OK: the minimise button hides to the tray at once, with trayer as the
 tray host).
 
@@ -132,6 +133,17 @@ def case_options(x, site):
         after = open(shell.ini, 'rb').read()
         keep = lambda text: [l for l in text.splitlines() if not l.lower().startswith((b'saveform=', b'fillform='))]
         assert keep(after) == keep(before), (before, after)
+        assert shell.entry_bytes() == OTHER_ENTRY.encode(), shell.entry_bytes()
+
+        # The main part of "帐号" opens the account page too: its FillForm box ticks again.
+        bx, by, bw, bh = shell.numbers('button main 7')[-4:]
+        click(x, (bx + 10, by + bh // 2))
+        origin = client_origin(x)
+        click(x, box_point(origin, FILL_FORM))
+        click(x, dialog_button(x, TITLE, 0))
+        window_gone(x, TITLE, 10)
+        wait_for('FillForm written', lambda: shell.setting('FillForm') == '1')
+        assert keep(open(shell.ini, 'rb').read()) == keep(before)
         assert shell.entry_bytes() == OTHER_ENTRY.encode(), shell.entry_bytes()
         assert shell.proc.poll() is None
     finally:
