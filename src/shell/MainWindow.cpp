@@ -383,6 +383,8 @@ void MainWindow::ShowAbout() {
 
 std::optional<FilledOptions> MainWindow::ShowOptions(OptionsPage startPage, const AutostartEntry& autostart) {
     OptionsDialog dialog(settings_, autostart);
+    // The account manager page goes here: dialog.SetAccountManager(page), and it loads from
+    // dialog.onAccountPageFilled.
     return dialog.Run(this, startPage);
 }
 
