@@ -49,6 +49,8 @@ std::optional<std::string> ProgramIconPng(int size) {
     return std::nullopt;
 }
 
+std::optional<std::string> OptionsTreeImagesPng() { return CompiledFile("/xyf/res/icons/options-tree.png"); }
+
 std::string ResourceAddress(const std::string& executablePath, const std::string& name) {
     GText path(g_uri_escape_string(executablePath.c_str(), "/", FALSE));
     return kScheme + std::string(path.get()) + "/" + name;

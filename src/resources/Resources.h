@@ -17,6 +17,10 @@ inline constexpr std::array<int, 8> kProgramIconSizes{16, 22, 24, 32, 48, 64, 12
 // The PNG file of the icon at one of those sizes; nothing for another size.
 std::optional<std::string> ProgramIconPng(int size);
 
+// The options dialog's page images: one PNG strip of two 18 x 22 images, "常规" then "表单管理".
+inline constexpr int kOptionsTreeImageWidth = 18, kOptionsTreeImageHeight = 22;
+std::optional<std::string> OptionsTreeImagesPng();
+
 // "res://" + the executable's path + "/" + name. Characters a URI cannot carry as they are
 // (blanks, non-ASCII folder names) are percent-escaped.
 std::string ResourceAddress(const std::string& executablePath, const std::string& name);

@@ -9,6 +9,7 @@
 #include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
 #include "shell/LoginDialog.h"
+#include "shell/OptionsDialog.h"
 #include "shell/RefreshIntervalDialog.h"
 #include "shell/ProgramIcon.h"
 #include "shell/SaveAccountPrompt.h"
@@ -392,6 +393,16 @@ void MainWindow::ShowAbout() {
     dialog.Run(this);
     about_ = nullptr;
     report_.Queue();
+}
+
+// ---- options ----------------------------------------------------------------------------------
+
+std::optional<FilledOptions> MainWindow::ShowOptions(OptionsPage startPage, const AutostartEntry& autostart) {
+    OptionsDialog dialog(settings_, autostart);
+    dialog.onCheckNow = [this] { update_->CheckOnDemand(); };
+    // The account manager page goes here: dialog.SetAccountManager(page), and it loads from
+    // dialog.onAccountPageFilled.
+    return dialog.Run(this, startPage);
 }
 
 ClosePromptAnswer MainWindow::ShowClosePrompt(long checkedAction) {

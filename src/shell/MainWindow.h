@@ -98,6 +98,7 @@ private:
     int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override;
     void ToggleShown() override { xyf::ToggleShown(*this); }
     void ShowAbout() override;
+    std::optional<FilledOptions> ShowOptions(OptionsPage startPage, const AutostartEntry& autostart) override;
     void Exit() override;
     void RemoveTrayIcon() override;
 

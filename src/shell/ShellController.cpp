@@ -248,9 +248,13 @@ void ShellController::RunToolCommand(const ToolCommand& command) {
     case ToolAction::kFullScreen:
         ToggleFullScreen();
         break;
-    case ToolAction::kOpenOverflow:    // the toolbar's own
-    case ToolAction::kAccountManager:  // the account manager and the options dialog come with
-    case ToolAction::kOptions:         // their own windows
+    case ToolAction::kAccountManager:
+        OpenOptions(OptionsPage::kAccounts);
+        break;
+    case ToolAction::kOptions:
+        OpenOptions(OptionsPage::kGeneral);
+        break;
+    case ToolAction::kOpenOverflow:  // the toolbar's own
     case ToolAction::kNone:
         break;
     }
@@ -282,6 +286,7 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kExit: view_.Exit(); break;
     case ShellCommand::kImportAccounts: ImportAccounts(); break;
     case ShellCommand::kExportAccounts: ExportAccounts(); break;
+    case ShellCommand::kManageAccounts: OpenOptions(OptionsPage::kAccounts); break;
     case ShellCommand::kNone: break;
     }
 }
@@ -294,6 +299,16 @@ bool ShellController::Checked(ShellCommand command) {
     case ShellCommand::kProtectTab: return flow_.Protected(tab);
     case ShellCommand::kAutoRefresh: return flow_.ActiveAutoRefreshChecked();
     default: return false;
+    }
+}
+
+void ShellController::OpenOptions(OptionsPage startPage) {
+    const std::optional<FilledOptions> chosen = view_.ShowOptions(startPage, autostart_);
+    if (!chosen) return;
+    try {
+        ApplyOptions(settings_, autostart_, chosen->general, chosen->accounts);
+    } catch (const Error& e) {
+        ShowError(e.what());
     }
 }
 

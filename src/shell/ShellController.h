@@ -8,6 +8,7 @@
 #include "settings/Settings.h"
 #include "shell/CloseFlow.h"
 #include "shell/FullScreenState.h"
+#include "shell/OptionsPages.h"
 #include "shell/ProfileLogin.h"
 #include "shell/ProtocolTabs.h"
 #include "shell/SaveAccountFlow.h"
@@ -77,6 +78,11 @@ public:
     void RunToolCommand(const ToolCommand& command);
     // "保存当前帐号".
     void SaveCurrentAccount();
+    // The options dialog on `startPage`; closed with OK, the pages it filled are applied. A
+    // failed write is shown and ends the applying there.
+    void OpenOptions(OptionsPage startPage);
+    // Start with the session: the entry the general page shows and changes.
+    AutostartEntry& Autostart() { return autostart_; }
     // A menu item's command, and the state its check mark shows (asking the tab's host for
     // its auto-refresh).
     void Run(ShellCommand command);
@@ -189,6 +195,7 @@ private:
     bool ended_ = false;
     bool hostReplaced_ = false;
     std::vector<std::string> startupProblems_;
+    AutostartEntry autostart_ = AutostartEntry::ForThisProgram();
 };
 
 }  // namespace xyf

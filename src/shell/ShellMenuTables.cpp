@@ -77,6 +77,7 @@ const std::vector<MenuEntry>& AccountMenuEntries() {
         Item("导出游戏帐号", ShellCommand::kExportAccounts),
         Separator(),
         Item("保存当前帐号", ShellCommand::kSaveAccount),
+        Item("管理帐号数据", ShellCommand::kManageAccounts),
     };
     return entries;
 }

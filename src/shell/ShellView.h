@@ -2,6 +2,7 @@
 #include "settings/Settings.h"
 #include "shell/CloseFlow.h"
 #include "shell/FullScreenState.h"
+#include "shell/OptionsPages.h"
 #include "shell/SaveAccountFlow.h"
 #include "shell/ShellProtocol.h"
 #include "shell/TabFlow.h"
@@ -59,6 +60,8 @@ public:
     virtual void ToggleShown() = 0;
     // The about dialog, modal.
     virtual void ShowAbout() = 0;
+    // The options dialog, modal, on `startPage`; on OK the pages it filled, none otherwise.
+    virtual std::optional<FilledOptions> ShowOptions(OptionsPage startPage, const AutostartEntry& autostart) = 0;
     // "退出": the shell ends without a close request.
     virtual void Exit() = 0;
     // The first step of the shell's end.

@@ -87,6 +87,11 @@ public:
     bool IsMinimized() const override { return false; }
     void ToggleShown() override { log.push_back("show/hide"); }
     void ShowAbout() override { log.push_back("about"); }
+    std::optional<FilledOptions> options;
+    std::optional<FilledOptions> ShowOptions(OptionsPage start, const AutostartEntry&) override {
+        log.push_back("options " + std::to_string(static_cast<int>(start)));
+        return options;
+    }
     void SwitchProfile() override { log.push_back("switch profile"); }
     void CheckForUpdate() override { log.push_back("check update"); }
     bool UpdateIdle() const override { return updateIdle; }
@@ -261,9 +266,40 @@ TEST_F(ShellControllerTest, ToolbarCommands) {
     EXPECT_EQ(b.commands, (decltype(b.commands){{0, HOST_CMD_STOP}}));
     EXPECT_TRUE(hosts[0]->commands.empty());
     TakeLog();
-    for (ToolAction a : {ToolAction::kAccountManager, ToolAction::kOptions, ToolAction::kOpenOverflow})
-        controller.RunToolCommand({a});
+    controller.RunToolCommand({ToolAction::kOpenOverflow});  // the toolbar's own
     EXPECT_TRUE(view.log.empty());
+    // "帐号" opens the options dialog on its account page, "游戏大厅设置" on its general page.
+    controller.RunToolCommand({ToolAction::kAccountManager});
+    controller.RunToolCommand({ToolAction::kOptions});
+    EXPECT_EQ(TakeLog(), (Log{"options 1", "options 0"}));
+}
+
+TEST_F(ShellControllerTest, OptionsDialogClosedWithOkIsApplied) {
+    controller.Autostart() = AutostartEntry("/opt/xyf/xingyoufang", folder / "config");
+    // Cancelled: nothing applied.
+    const std::string before = ReadFile(settings.Path());
+    controller.Run(ShellCommand::kManageAccounts);
+    EXPECT_EQ(TakeLog(), (Log{"options 1"}));
+    EXPECT_EQ(ReadFile(settings.Path()), before);
+    // OK on the account page alone.
+    view.options = FilledOptions{std::nullopt, AccountOptions{false, true}};
+    controller.Run(ShellCommand::kManageAccounts);
+    EXPECT_EQ(TakeLog(), (Log{"options 1"}));
+    EXPECT_FALSE(settings.SaveForm());
+    EXPECT_FALSE(controller.Autostart().IsOn());
+    // OK on the general page: the minimise button's flag at once, and the entry.
+    view.options = FilledOptions{GeneralOptions{true, true, false, true, true}, std::nullopt};
+    controller.RunToolCommand({ToolAction::kOptions});
+    EXPECT_EQ(TakeLog(), (Log{"options 0"}));
+    EXPECT_TRUE(settings.MiniToTray());
+    EXPECT_TRUE(controller.Autostart().IsOn());
+    // A refused write is shown with its text.
+    WriteFile(folder / "blocked", "a file where a folder must be");
+    controller.Autostart() = AutostartEntry("/opt/xyf/xingyoufang", folder / "blocked");
+    controller.RunToolCommand({ToolAction::kOptions});
+    Log log = TakeLog();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[1].rfind("message Cannot create folder", 0), 0u) << log[1];
 }
 
 TEST_F(ShellControllerTest, MenuCommandsActOnTheRememberedOrTheActiveTab) {

@@ -1,7 +1,8 @@
 // Draws the default skin: 20 Windows bitmaps and default.ini.
 //
 // Usage: skingen OUTPUT_FOLDER
-//        skingen --icon OUTPUT_FOLDER   (the program icon as PNG files, 16 to 256 pixels)
+//        skingen --icon OUTPUT_FOLDER   (the program icon as PNG files, 16 to 256 pixels, and
+//                                        the options dialog's page images)
 //
 // Everything is drawn with cairo on transparent canvases and then flattened: bitmaps that the
 // program draws opaquely are flattened over the colour they sit on; bitmaps drawn with magenta as
@@ -836,6 +837,38 @@ bool WriteProgramIcon(const std::string& folder, int size) {
     return cairo_surface_write_to_png(c.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+// The options dialog's page images, 18 x 22 each, side by side: "常规" (a sliders panel) and
+// "表单管理" (a card with a user and two form fields).
+bool WriteOptionsTreeImages(const std::string& folder) {
+    const int W = 18, H = 22;
+    Canvas c(2 * W, H);
+    cairo_t* cr = c.cr;
+    // General: three slider tracks with their knobs.
+    Box(cr, 1.5, 3.5, 15, 15, 3, pal::kWhite, Hex(0xE4ECF7), pal::kFrameLine);
+    const double knobs[3] = {6, 11.5, 8.5};
+    for (int i = 0; i < 3; ++i) {
+        const double y = 7.5 + 4 * i;
+        Line(cr, 4.5, y, 13.5, y, pal::kShadow, 1.4);
+        Disc(cr, knobs[i], y, 1.9, i == 1 ? pal::kAccent : pal::kGlyph);
+    }
+    // Forms: a card, a user's head and shoulders, two field lines.
+    const double x = W;
+    Box(cr, x + 1.5, 3.5, 15, 15, 3, pal::kWhite, Hex(0xE4ECF7), pal::kFrameLine);
+    Disc(cr, x + 6, 8.5, 2.1, pal::kAccent);
+    cairo_new_path(cr);
+    cairo_move_to(cr, x + 3.2, 14.5);
+    cairo_curve_to(cr, x + 3.2, 10.8, x + 8.8, 10.8, x + 8.8, 14.5);
+    cairo_close_path(cr);
+    Set(cr, pal::kAccent);
+    cairo_fill(cr);
+    Line(cr, x + 10.5, 8.5, x + 14, 8.5, pal::kGlyph, 1.4);
+    Line(cr, x + 10.5, 12.5, x + 14, 12.5, pal::kGlyph, 1.4);
+    Line(cr, x + 4, 16.2, x + 14, 16.2, pal::kShadow, 1.2);
+    cairo_surface_flush(c.surface);
+    const std::string path = folder + "options-tree.png";
+    return cairo_surface_write_to_png(c.surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
 std::string Colour(Rgb c) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "$00%02X%02X%02X", c.b, c.g, c.r);
@@ -865,6 +898,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "skingen: cannot write %sxingyoufang-%d.png\n", folder.c_str(), size);
                 ++failures;
             }
+        if (!WriteOptionsTreeImages(folder)) {
+            std::fprintf(stderr, "skingen: cannot write %soptions-tree.png\n", folder.c_str());
+            ++failures;
+        }
         return failures == 0 ? 0 : 1;
     }
     if (argc != 2) {

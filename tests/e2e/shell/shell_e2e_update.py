@@ -11,6 +11,7 @@ Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 
 import io
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -275,14 +276,46 @@ def open_main_menu(x, shell):
     return wait_for('the main menu', lambda: shell.numbers('menu 检查新版本'))
 
 
+def stacked_above(x, upper, lower):
+    """Whether the mapped window titled upper is stacked above the one titled lower (no window
+    manager: the root's children, which xwininfo lists top first)."""
+    def xwininfo(*args):
+        return subprocess.run(['xwininfo', '-display', x.display] + list(args), capture_output=True,
+                              text=True).stdout
+    order = []
+    for line in xwininfo('-root', '-children').splitlines():
+        m = re.match(r'\s*(0x[0-9a-f]+) "(.*)": \(', line)
+        if m and m.group(2) in (upper, lower) and 'IsViewable' in xwininfo('-id', m.group(1)):
+            order.append(m.group(2))
+    return upper in order and lower in order and order.index(upper) < order.index(lower)
+
+
+def open_options(x, shell):
+    """The toolbar's "游戏大厅设置"; the point of its "立即检查" link."""
+    click(x, shell.centre('button main 8'))
+    left, top, _, _ = find_window(x, '游戏大厅设置')
+    th, b = skin_metrics()
+    time.sleep(0.8)  # drawn and taking input
+    return left + b + 128 + 208 + 16, top + th + 8 + 152 + 7
+
+
 def case_on_demand(x, site):
-    """"检查新版本" from the main menu: nothing newer says so; a newer version is offered and, while
-    its download runs, the item is greyed."""
+    """"检查新版本" from the main menu and "立即检查" in the options dialog: nothing newer says so; a
+    newer version is offered and, while its download runs, the item is greyed and the link brings
+    the download window forward instead of starting another check."""
     site.update_ini(0)
-    shell = UpdateShell(x, site, os.path.join(OUT, 'prog-on-demand'), (20, 20, 900, 640))
+    # Wide enough that "游戏大厅设置" fits on the toolbar.
+    shell = UpdateShell(x, site, os.path.join(OUT, 'prog-on-demand'), (0, 0, 1100, 650))
     try:
         wait_for('the silent start-up check', lambda: shell.numbers('update') == [0], 60)
         assert not window_ids(x, '提示'), 'the start-up check spoke'
+        # "立即检查": the answer comes while the options dialog stays open.
+        click(x, open_options(x, shell))
+        find_window(x, '提示', 40)  # "未发现新版本！"
+        answer(x, NO)
+        assert window_ids(x, '游戏大厅设置'), 'the options dialog closed'
+        xdo(x, 'key', 'Escape')
+        window_gone(x, '游戏大厅设置')
         open_main_menu(x, shell)
         assert shell.numbers('menuoff 检查新版本') is None, 'greyed while idle'
         click(x, shell.centre('menu 检查新版本'))
@@ -301,6 +334,18 @@ def case_on_demand(x, site):
         wait_for('the item greyed during the download', lambda: shell.numbers('menuoff 检查新版本') is not None)
         screenshot(x, 'menu-during-download.png')
         xdo(x, 'key', 'Escape')
+        # "立即检查" during the download: no second check, the download window comes forward.
+        hits = site.hits('/update.ini')
+        link = open_options(x, shell)
+        assert stacked_above(x, '游戏大厅设置', '正在下载更新...'), 'the dialog opened behind the download window'
+        click(x, link)
+        wait_for('the download window in front of the dialog',
+                 lambda: stacked_above(x, '正在下载更新...', '游戏大厅设置'))
+        time.sleep(1.0)
+        assert site.hits('/update.ini') == hits and not window_ids(x, '提示'), 'a second check started'
+        assert shell.numbers('update') == [1], shell.numbers('update')
+        xdo(x, 'key', 'Escape')
+        window_gone(x, '游戏大厅设置')
         site.post('api/release?name=pkg.tar')
         find_window(x, '提示', 60)  # "下载完成！是否现在更新？"
         answer(x, NO)
