@@ -92,6 +92,7 @@ private:
     int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override;
     void ToggleShown() override { xyf::ToggleShown(*this); }
     void ShowAbout() override;
+    void ShowAccountManager() override;
     void Exit() override;
     void RemoveTrayIcon() override;
 

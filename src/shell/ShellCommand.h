@@ -26,6 +26,7 @@ enum class ShellCommand {
     kExit,                // "退出"
     kImportAccounts,      // "导入游戏帐号"
     kExportAccounts,      // "导出游戏帐号"
+    kManageAccounts,      // "管理帐号数据"
 };
 
 }  // namespace xyf

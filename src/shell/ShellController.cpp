@@ -270,6 +270,7 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kExit: view_.Exit(); break;
     case ShellCommand::kImportAccounts: ImportAccounts(); break;
     case ShellCommand::kExportAccounts: ExportAccounts(); break;
+    case ShellCommand::kManageAccounts: view_.ShowAccountManager(); break;
     case ShellCommand::kNone: break;
     }
 }

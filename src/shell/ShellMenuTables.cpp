@@ -68,6 +68,8 @@ const std::vector<MenuEntry>& AccountMenuEntries() {
         Item("导出游戏帐号", ShellCommand::kExportAccounts),
         Separator(),
         Item("保存当前帐号", ShellCommand::kSaveAccount),
+        Separator(),
+        Item("管理帐号数据", ShellCommand::kManageAccounts),
     };
     return entries;
 }

@@ -56,6 +56,8 @@ public:
     virtual void ToggleShown() = 0;
     // The about dialog, modal.
     virtual void ShowAbout() = 0;
+    // "管理帐号数据": the saved accounts of the profile, modal.
+    virtual void ShowAccountManager() = 0;
     // "退出": the shell ends without a close request.
     virtual void Exit() = 0;
     // The first step of the shell's end.

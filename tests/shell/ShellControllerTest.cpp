@@ -85,6 +85,7 @@ public:
     bool IsMinimized() const override { return false; }
     void ToggleShown() override { log.push_back("show/hide"); }
     void ShowAbout() override { log.push_back("about"); }
+    void ShowAccountManager() override { log.push_back("account manager"); }
     void SwitchProfile() override { log.push_back("switch profile"); }
     void Exit() override { log.push_back("exit"); }
     void RemoveTrayIcon() override { log.push_back("tray icon removed"); }
@@ -336,6 +337,17 @@ TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
                               {"云帆游戏社区", "open bbs/"},
                               {"-", ""},
                               {"退出", "exit"}});
+}
+
+TEST_F(ShellControllerTest, AccountMenuEndsWithTheAccountManagerAfterASeparator) {
+    const std::vector<MenuEntry>& entries = AccountMenuEntries();
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(std::string(entries[entries.size() - 3].caption), "保存当前帐号");
+    EXPECT_TRUE(entries[entries.size() - 2].separator);
+    const MenuEntry& last = entries.back();
+    EXPECT_EQ(std::string(last.caption), "管理帐号数据");
+    controller.Run(last.command);
+    EXPECT_EQ(TakeLog(), (Log{"account manager"}));
 }
 
 TEST_F(ShellControllerTest, FullScreenTogglesTheBarsAndTheLeaveButton) {
