@@ -6,6 +6,8 @@
 #include "resources/ResourceScheme.h"
 #include "resources/Resources.h"
 #include "shell/AboutDialog.h"
+#include "shell/AccountSettingsDialog.h"
+#include "shell/AddAccountDialog.h"
 #include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
 #include "shell/LoginDialog.h"
@@ -368,6 +370,20 @@ void MainWindow::ShowWithTaskbarButton() {
     show();
     present();
     report_.Queue();
+}
+
+// ---- account manager --------------------------------------------------------------------------
+
+void MainWindow::ShowAccountManager() {
+    SkinPrompter prompter;
+    AccountSettingsDialog dialog(controller_.Profile(), prompter, [this](Gtk::Window* owner) {
+        AddAccountDialog add(controller_.TheCatalogue());
+        std::optional<AccountManagerPage::NewAccount> picked;
+        if (std::optional<AddAccountDialog::Account> a = add.Run(owner))
+            picked = AccountManagerPage::NewAccount{a->location, a->user, a->caption, a->password};
+        return picked;
+    });
+    dialog.Run(this);
 }
 
 // ---- about ------------------------------------------------------------------------------------
