@@ -13,6 +13,7 @@
     input.type = type;
     input.value = value;
     input.name = name;
+    given.set(input, value);
     return input;
   }
 
@@ -23,7 +24,7 @@
     a.dataset.action = name;
     a.addEventListener('click', function (event) {
       event.preventDefault();
-      action(a.parentElement);
+      action(a.closest('td'));
     });
     return a;
   }
@@ -42,11 +43,18 @@
 
   function cancelItem(cell) { detailRowOf(cell).classList.remove('open'); }
 
+  // A text box drops line breaks: a box left as shown gives back the value it was given.
+  const given = new WeakMap();
+  function boxValue(input) {
+    const original = given.get(input);
+    return original !== undefined && input.value === original.replace(/[\r\n]/g, '') ? original : input.value;
+  }
+
   function saveItem(cell) {
     detailRowOf(cell).classList.remove('open');
     const inputs = cell.querySelectorAll('input');
-    post({cmd: 'save', id: Number(cell.dataset.id), caption: inputs[0].value, user: inputs[1].value,
-          password: inputs[2].value});
+    post({cmd: 'save', id: Number(cell.dataset.id), caption: boxValue(inputs[0]), user: boxValue(inputs[1]),
+          password: boxValue(inputs[2])});
   }
 
   function addRow(table, row) {
@@ -66,14 +74,24 @@
     const cell = document.createElement('td');
     cell.className = 'item';
     cell.dataset.id = String(row.id);
-    const parts = [
-      document.createTextNode('标题：'), box('text', row.caption, 'caption'), document.createElement('br'),
-      document.createTextNode('帐号：'), box('text', row.user, 'user'), document.createElement('br'),
-      document.createTextNode('密码：'), box('password', row.password, 'password'), document.createElement('br'),
-      link('删除', 'delete', delItem), document.createTextNode(' | '),
-      link('保存', 'save', saveItem), document.createTextNode(' | '),
-      link('取消', 'cancel', cancelItem)];
-    for (const part of parts) cell.appendChild(part);
+    // One line each: three labelled boxes, then the links.
+    function line(children) {
+      const div = document.createElement('div');
+      div.className = 'line';
+      for (const child of children) div.appendChild(child);
+      cell.appendChild(div);
+    }
+    function text(value, className) {
+      const span = document.createElement('span');
+      span.className = className;
+      span.textContent = value;
+      return span;
+    }
+    line([text('标题：', 'label'), box('text', row.caption, 'caption')]);
+    line([text('帐号：', 'label'), box('text', row.user, 'user')]);
+    line([text('密码：', 'label'), box('password', row.password, 'password')]);
+    line([link('删除', 'delete', delItem), text('|', 'gap'), link('保存', 'save', saveItem), text('|', 'gap'),
+          link('取消', 'cancel', cancelItem)]);
     detail.appendChild(cell);
     table.appendChild(header);
     table.appendChild(detail);

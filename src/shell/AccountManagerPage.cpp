@@ -10,6 +10,8 @@
 
 #include <gtkmm/window.h>
 
+#include <cstdio>
+
 namespace xyf {
 namespace {
 
@@ -44,9 +46,8 @@ AccountManagerPage::AccountManagerPage(ProfileStore& store, Prompter& prompter, 
     RegisterResourceScheme(context_, "");
     content_ = webkit_user_content_manager_new();
     // The page's policy lets nothing load; its script and styles come in as user content.
-    const gchar* const onlyThePage[] = {"res://*/*", nullptr};
     WebKitUserScript* script = webkit_user_script_new(AccountPageScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, onlyThePage, nullptr);
+                                                      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_END, nullptr, nullptr);
     webkit_user_content_manager_add_script(content_, script);
     webkit_user_script_unref(script);
     AddStyleSheet(content_, AccountPageStyle());
@@ -84,14 +85,22 @@ AccountManagerPage::AccountManagerPage(ProfileStore& store, Prompter& prompter, 
                      G_CALLBACK(+[](WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                     gpointer) -> gboolean {
                          if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
-                         // The page stays the only one: no other address, no new window.
+                         // The program's own pages only (the page has no link elsewhere), and no new window.
                          WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
                              WEBKIT_NAVIGATION_POLICY_DECISION(decision));
                          const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-                         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && PageAddress() == uri)
+                         if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri &&
+                             g_str_has_prefix(uri, "res:"))
                              return FALSE;
                          webkit_policy_decision_ignore(decision);
                          return TRUE;
+                     }),
+                     nullptr);
+    g_signal_connect(view_, "load-failed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent, char* uri, GError* error, gpointer) -> gboolean {
+                         std::fprintf(stderr, "The account page did not load (%s): %s\n", uri ? uri : "",
+                                      error ? error->message : "");
+                         return FALSE;
                      }),
                      nullptr);
     g_signal_connect(view_, "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog* dialog, gpointer self) -> gboolean {
@@ -155,10 +164,20 @@ void AccountManagerPage::AddRows(const std::string& rowsJson, bool replace) {
     GVariantDict args;
     g_variant_dict_init(&args, nullptr);
     g_variant_dict_insert_value(&args, "rows", g_variant_new_string(rowsJson.c_str()));
-    g_variant_dict_insert_value(&args, "replace", g_variant_new_boolean(replace));
+    g_variant_dict_insert_value(&args, "replace", g_variant_new_int32(replace ? 1 : 0));
     static constexpr const char kBody[] = "return window.xyfAddRows ? window.xyfAddRows(rows, replace) : 0;";
-    webkit_web_view_call_async_javascript_function(view_, kBody, -1, g_variant_dict_end(&args), nullptr, nullptr,
-                                                   nullptr, nullptr, nullptr);
+    webkit_web_view_call_async_javascript_function(
+        view_, kBody, -1, g_variant_dict_end(&args), nullptr, nullptr, nullptr,
+        +[](GObject* view, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (value) g_object_unref(value);
+            if (error) {
+                std::fprintf(stderr, "The account page did not take its rows: %s\n", error->message);
+                g_error_free(error);
+            }
+        },
+        nullptr);
 }
 
 void AccountManagerPage::SaveChange(const std::function<bool()>& change) {

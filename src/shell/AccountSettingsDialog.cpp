@@ -6,7 +6,7 @@ namespace xyf {
 
 AccountSettingsDialog::AccountSettingsDialog(ProfileStore& store, Prompter& prompter,
                                              AccountManagerPage::AskNewAccount askNewAccount)
-    : SkinnedWindow(true, AccountManagerPage::kWidth + 16, AccountManagerPage::kHeight + 8),
+    : SkinnedWindow(true, AccountManagerPage::kWidth + 16, AccountManagerPage::kHeight + 48),
       page(store, prompter, std::move(askNewAccount)) {
     set_title("游戏大厅设置");
     Client().put(page, 8, 0);
