@@ -55,17 +55,37 @@ GamePicker::GamePicker() : Gtk::Window(Gtk::WINDOW_TOPLEVEL) {
 void GamePicker::Fill(const Glib::RefPtr<Gtk::TreeStore>& store, const std::vector<GamePickerRow>& rows) {
     const Columns& columns = TheColumns();
     store->clear();
-    // The last row of each depth is the parent of the rows one deeper that follow it.
-    std::vector<Gtk::TreeModel::iterator> parents;
-    for (const GamePickerRow& row : rows) {
-        const auto depth = static_cast<std::size_t>(row.depth);
-        if (depth > parents.size()) continue;  // cannot happen with rows in document order
-        Gtk::TreeModel::iterator it = depth == 0 ? store->append() : store->append(parents[depth - 1]->children());
-        (*it)[columns.caption] = row.caption;
-        (*it)[columns.location] = row.location;
-        (*it)[columns.folder] = row.folder;
-        parents.resize(depth);
-        parents.push_back(it);
+    // A store finds the end of a list and a row's index by walking its siblings, so appending
+    // thousands of siblings takes quadratic time. Rows go in parents first, each list from its
+    // last row to its first, always at its front: every insert is then constant time.
+    constexpr std::size_t kTop = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> parentOf(rows.size(), kTop);
+    std::vector<std::vector<std::size_t>> children(rows.size());
+    std::vector<std::size_t> top, open;  // open: the last row seen at each depth
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto depth = static_cast<std::size_t>(rows[i].depth);
+        if (depth > open.size()) continue;  // cannot happen with rows in document order
+        open.resize(depth);
+        if (depth == 0) {
+            top.push_back(i);
+        } else {
+            parentOf[i] = open.back();
+            children[open.back()].push_back(i);
+        }
+        open.push_back(i);
+    }
+    std::vector<Gtk::TreeModel::iterator> placed(rows.size());
+    std::vector<std::size_t> stack(top.begin(), top.end());  // the last pops first
+    while (!stack.empty()) {
+        const std::size_t i = stack.back();
+        stack.pop_back();
+        Gtk::TreeModel::iterator it =
+            parentOf[i] == kTop ? store->prepend() : store->prepend(placed[parentOf[i]]->children());
+        (*it)[columns.caption] = rows[i].caption;
+        (*it)[columns.location] = rows[i].location;
+        (*it)[columns.folder] = rows[i].folder;
+        placed[i] = it;
+        stack.insert(stack.end(), children[i].begin(), children[i].end());
     }
 }
 
