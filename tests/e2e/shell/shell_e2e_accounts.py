@@ -110,5 +110,59 @@ def case_edit(x, site):
         shell.stop()
 
 
+def case_add(x, site):
+    """"添加帐号" on the page: the account box and the game are required; the game comes from the
+    picker (its first row is the demo folder, the next its first game); a second add of the same
+    account asks before it overwrites, and 是 updates the one entry."""
+    shell = Program(x, site, 'add')
+    try:
+        shell.wait_tabs(1, 0)
+        account_menu_item(x, shell, '管理帐号数据')
+        find_window(x, TITLE)
+        view = view_origin(x)
+        wait_for('the first row', lambda: has_text(x, (view[0] + 12, view[1] + 8, 200, 20)))
+        for password, overwrite in (('pw-1', False), ('pw-2', True)):
+            th, b = skin_metrics()
+            # "添加帐号" ends at the view's right edge, on the label line above it.
+            click(x, (view[0] + 401 - 20, view[1] - 24 + 8))
+            find_window(x, '添加帐号')
+            click(x, dialog_button(x, '添加帐号', 0))
+            find_window(x, '提示')
+            click(x, dialog_button(x, '提示', 1))
+            window_gone(x, '提示')
+            xdo(x, 'type', '--delay', 30, 'newuser')
+            click(x, dialog_button(x, '添加帐号', 0))
+            find_window(x, '提示')
+            screenshot(x, 'add-no-game.png')
+            click(x, dialog_button(x, '提示', 1))
+            window_gone(x, '提示')
+            # The drop-down button at the right end of the game box.
+            dl, dt, _, _ = find_window(x, '添加帐号')
+            click(x, (dl + b + 16 + 64 + 201 - 12, dt + th + 12 + 36 + 8 + 10))
+            find_window(x, '请选择游戏')
+            screenshot(x, 'add-picker.png')
+            xdo(x, 'key', 'Down')
+            xdo(x, 'key', 'Return')
+            window_gone(x, '请选择游戏')
+            xdo(x, 'key', 'Tab')
+            xdo(x, 'type', '--delay', 30, password)
+            screenshot(x, 'add-filled.png')
+            click(x, dialog_button(x, '添加帐号', 0))
+            if overwrite:
+                find_window(x, '提示')
+                click(x, dialog_button(x, '提示', 0))
+                window_gone(x, '提示')
+            window_gone(x, '添加帐号')
+            wait_for('the added account', lambda: any(a['user'] == 'newuser' and a['pass'] == password
+                                                      for a in shell.accounts()), 30, lambda: shell.accounts())
+            added = [a for a in shell.accounts() if a['user'] == 'newuser']
+            assert len(added) == 1 and added[0]['location'] == GAME, added
+        screenshot(x, 'add-listed.png')
+        click(x, dialog_button(x, TITLE, 1))
+        window_gone(x, TITLE)
+    finally:
+        shell.stop()
+
+
 if __name__ == '__main__':
-    run_cases({'edit': case_edit})
+    run_cases({'edit': case_edit, 'add': case_add})
