@@ -7,10 +7,16 @@ bool GameAccountAdder::Store(const std::string& location, const std::string& use
     store_.EnsureSkeleton();
     const SavedAccount account{location, user, caption, password};
     SavedAccounts accounts = store_.Accounts();
-    if (pugi::xml_node existing = accounts.Find(location, user)) {
+    if (accounts.Find(location, user)) {
         if (prompter_.ShowMessageBox(kOverwriteAccountText, kCaptionHint, MessageButtons::YesNo) != kResultYes)
             return false;
-        SavedAccounts::Update(existing, account);
+        // Looked up again: the profile may have changed while the question was open.
+        store_.EnsureSkeleton();
+        accounts = store_.Accounts();
+        if (pugi::xml_node existing = accounts.Find(location, user))
+            SavedAccounts::Update(existing, account);
+        else
+            accounts.Add(account, SavedAccountOrder::kLocationFirst);
     } else {
         accounts.Add(account, SavedAccountOrder::kLocationFirst);
     }

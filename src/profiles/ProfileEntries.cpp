@@ -79,6 +79,13 @@ void SavedAccounts::Update(pugi::xml_node entry, const SavedAccount& account) {
     SetOrRemove(entry, kPassword, account.password);
 }
 
+void SavedAccounts::Edit(pugi::xml_node entry, const std::string& caption, const std::string& user,
+                         const std::string& password) {
+    SetAttr(entry, kCaption, caption);
+    SetAttr(entry, kUser, user);
+    SetAttr(entry, kPassword, password);
+}
+
 pugi::xml_node FindGameListEntry(pugi::xml_node list, std::string_view location) {
     for (pugi::xml_node e = list.first_child(); e; e = e.next_sibling()) {
         if (e.type() != pugi::node_element) continue;

@@ -50,6 +50,9 @@ public:
     // Overwrites an entry's caption and password in place, removing those the account lacks;
     // its location and user stay.
     static void Update(pugi::xml_node entry, const SavedAccount& account);
+    // Sets an entry's caption, user and password, in that order; those it has keep their place.
+    static void Edit(pugi::xml_node entry, const std::string& caption, const std::string& user,
+                     const std::string& password);
 
 private:
     pugi::xml_node folder_;

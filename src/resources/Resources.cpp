@@ -4,6 +4,7 @@
 
 #include <gio/gio.h>
 
+#include <cstdio>
 #include <memory>
 
 // Made by glib-compile-resources from resources.gresource.xml.
@@ -94,12 +95,55 @@ std::string AdTopPage(const std::string& homeSite) {
     return page;
 }
 
+std::string AccountPageScript() {
+    std::optional<std::string> text = CompiledFile("/xyf/res/form.js");
+    if (!text) throw Error("The account page has no script.");
+    return *text;
+}
+
+std::string AccountPageStyle() {
+    std::optional<std::string> text = CompiledFile("/xyf/res/form.css");
+    if (!text) throw Error("The account page has no style sheet.");
+    return *text;
+}
+
+std::string AccountPageSkinStyle(const std::string& face, int points, unsigned rgb) {
+    // The face as a CSS string: quotes, backslashes and control characters as hex escapes.
+    std::string quoted = "\"";
+    for (char c : face) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\' || u < 0x20 || u == 0x7F) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\%x ", u);
+            quoted += hex;
+        } else {
+            quoted += c;
+        }
+    }
+    quoted += '"';
+    char colour[8];
+    std::snprintf(colour, sizeof colour, "#%06x", rgb & 0xFFFFFFu);
+    return "body, td, a:link, a:visited { font-family: " + quoted + "; font-size: " +
+           std::to_string(points > 0 ? points : 9) + "pt; color: " + colour + "; text-decoration: none }\n";
+}
+
 ResourceReply ServeResource(const std::string& uriPath, const std::string& executablePath,
                             const std::string& homeSite) {
     ResourceReply reply;
     const std::optional<std::string> name = ResourceNameOf(uriPath, executablePath);
     if (!name) {
         reply.error = FormatText("No resource of this program at \"%s\".", {uriPath});
+        return reply;
+    }
+    if (*name == kAccountPageResource) {
+        std::optional<std::string> page = CompiledText(kAccountPageResource);
+        if (!page) {
+            reply.error = "The account page is missing.";
+            return reply;
+        }
+        reply.found = true;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = std::move(*page);
         return reply;
     }
     if (*name != kAdTopResource) {

@@ -9,6 +9,15 @@ namespace xyf {
 
 // Name of the ad banner page.
 inline constexpr const char* kAdTopResource = "ad_top";
+// Name of the account manager page; its script and style sheet are resources of their own, given
+// to the page's view as user content (the page's policy lets nothing load).
+inline constexpr const char* kAccountPageResource = "form";
+std::string AccountPageScript();
+std::string AccountPageStyle();
+// The page style from the skin's font (face, size in points) and colour (0xRRGGBB): valid CSS
+// whatever the face name holds.
+std::string AccountPageSkinStyle(const std::string& face, int points, unsigned rgb);
+
 // The script of the advertisement, under the home site.
 inline constexpr const char* kAdScriptName = "475x36.js";
 

@@ -35,16 +35,50 @@ AddAccountDialog::AddAccountDialog(const std::string& gameCaption) : SkinnedWind
     AddDialogButtons(1);
 }
 
+AddAccountDialog::AddAccountDialog(const Catalogue& catalogue) : AddAccountDialog(std::string("请选择游戏")) {
+    catalogue_ = &catalogue;
+    nameBox.set_text("");
+    // The box narrows by the button's width; only the button opens the picker.
+    constexpr int kButtonWidth = 24;
+    gameBox.set_size_request(201 - kButtonWidth, 21);
+    dropButton.set_label("▼");
+    dropButton.set_size_request(kButtonWidth, 21);
+    dropButton.set_can_focus(false);
+    Client().put(dropButton, 16 + 64 + 201 - kButtonWidth, 12 + kRowPitch + 8);
+    dropButton.show();
+    dropButton.signal_clicked().connect([this] { DropPicker(); });
+    picker_.onPick = [this](const std::string& caption, const std::string& location) {
+        gameBox.set_text(caption);
+        gameBox.set_tooltip_text(location);
+        location_ = location;
+        if (nameBox.get_text().empty()) nameBox.set_text(caption);
+        accountBox.grab_focus();
+    };
+}
+
+void AddAccountDialog::DropPicker() {
+    if (!catalogue_) return;
+    // Filled on each opening from the catalogue as it is now, so a refresh in between is seen.
+    picker_.Drop(GamePickerRows(*catalogue_), gameBox, 201);
+}
+
 std::optional<AddAccountDialog::Account> AddAccountDialog::Run(Gtk::Window* owner) {
     CentreDialogOn(*this, owner);
     accountBox.grab_focus();
     for (;;) {
         if (ShowModal() != kResultOk) return std::nullopt;
-        if (!accountBox.get_text().empty())
-            return Account{nameBox.get_text(), accountBox.get_text(), passwordBox.get_text()};
-        // Refused: the dialog comes back with the focus in the account box.
-        SkinPrompter().ShowMessageBox("请输入帐号！", "提示", MessageButtons::Ok);
-        accountBox.grab_focus();
+        if (accountBox.get_text().empty()) {
+            // Refused: the dialog comes back with the focus in the account box.
+            SkinPrompter().ShowMessageBox("请输入帐号！", "提示", MessageButtons::Ok);
+            accountBox.grab_focus();
+            continue;
+        }
+        // An account without a game could never be launched.
+        if (catalogue_ && location_.empty()) {
+            SkinPrompter().ShowMessageBox("请选择游戏！", "提示", MessageButtons::Ok);
+            continue;
+        }
+        return Account{nameBox.get_text(), accountBox.get_text(), passwordBox.get_text(), location_};
     }
 }
 

@@ -6,6 +6,8 @@
 #include "resources/ResourceScheme.h"
 #include "resources/Resources.h"
 #include "shell/AboutDialog.h"
+#include "shell/AccountManagerPage.h"
+#include "shell/AddAccountDialog.h"
 #include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
 #include "shell/LoginDialog.h"
@@ -400,8 +402,17 @@ void MainWindow::ShowAbout() {
 std::optional<FilledOptions> MainWindow::ShowOptions(OptionsPage startPage, const AutostartEntry& autostart) {
     OptionsDialog dialog(settings_, autostart);
     dialog.onCheckNow = [this] { update_->CheckOnDemand(); };
-    // The account manager page goes here: dialog.SetAccountManager(page), and it loads from
-    // dialog.onAccountPageFilled.
+    // The account manager: the profile's saved accounts, loaded when the account page is first shown.
+    SkinPrompter prompter;
+    AccountManagerPage accounts(controller_.Profile(), prompter, [this](Gtk::Window* owner) {
+        AddAccountDialog add(controller_.TheCatalogue());
+        std::optional<AccountManagerPage::NewAccount> picked;
+        if (std::optional<AddAccountDialog::Account> a = add.Run(owner))
+            picked = AccountManagerPage::NewAccount{a->location, a->user, a->caption, a->password};
+        return picked;
+    });
+    dialog.SetAccountManager(accounts);
+    dialog.onAccountPageFilled = [&accounts] { accounts.Load(); };
     return dialog.Run(this, startPage);
 }
 

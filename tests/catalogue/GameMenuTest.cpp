@@ -111,5 +111,22 @@ TEST_F(SideBarFixture, AddAccountAppendsOrOverwritesOnlyOnYes) {
     EXPECT_EQ(disk.Accounts().SavedPassword(loc, "zhang"), "p3");
 }
 
+// The overwrite question may run a nested loop in which the account goes away: the answer then
+// stores it afresh instead of writing into a removed entry.
+TEST_F(SideBarFixture, AddAccountLooksTheAccountUpAgainAfterTheQuestion) {
+    struct RemovingPrompter : Prompter {
+        ProfileStore* store = nullptr;
+        int ShowMessageBox(const std::string&, const std::string&, MessageButtons) override {
+            pugi::xml_node entry = store->Accounts().Find("L", "u");
+            entry.parent().remove_child(entry);
+            return kResultYes;
+        }
+    } removing;
+    removing.store = &store;
+    EXPECT_TRUE(GameAccountAdder(store, prompter).Store("L", "u", "old", "p1"));
+    EXPECT_TRUE(GameAccountAdder(store, removing).Store("L", "u", "new", "p2"));
+    EXPECT_EQ(store.Accounts().List(), (std::vector<SavedAccount>{{"L", "u", std::string("new"), std::string("p2")}}));
+}
+
 }  // namespace
 }  // namespace xyf

@@ -156,3 +156,38 @@ TEST(ProgramIconPng, NotServedAsAPage) {
 
 }  // namespace
 }  // namespace xyf
+
+namespace xyf {
+namespace {
+
+TEST(AccountPage, ServedWithAStrictPolicyAndNoScriptOfItsOwn) {
+    const ResourceReply page = ServeResource("/opt/xyf/xingyoufang/FORM", kExe, "http://site.example/");
+    ASSERT_TRUE(page.found) << page.error;
+    EXPECT_EQ(page.contentType, "text/html; charset=utf-8");
+    ParsedPage parsed(page.body);
+    EXPECT_TRUE(parsed.scripts.empty()) << "the script is user content, never part of the page";
+    EXPECT_TRUE(parsed.doc.select_node("//table[@id='table']"));
+    const std::string policy =
+        parsed.doc.select_node("//meta[@http-equiv='Content-Security-Policy']").node().attribute("content").value();
+    EXPECT_TRUE(policy.starts_with("default-src 'none'")) << policy;
+    EXPECT_NE(AccountPageScript().find("postMessage"), std::string::npos);
+    EXPECT_NE(AccountPageStyle().find(".hoveritem"), std::string::npos);
+}
+
+TEST(AccountPage, SkinStyleIsValidCssWhateverTheFaceName) {
+    struct Case {
+        const char* face;
+        int points;
+        unsigned rgb;
+        const char* css;
+    } cases[] = {
+        {"宋体", 9, 0x123456, "body, td, a:link, a:visited { font-family: \"宋体\"; font-size: 9pt; color: #123456; text-decoration: none }\n"},
+        {"a\"b\\c\n}", 12, 0xFF000000u | 0xABCDEF,
+         "body, td, a:link, a:visited { font-family: \"a\\22 b\\5c c\\a }\"; font-size: 12pt; color: #abcdef; text-decoration: none }\n"},
+        {"Sans", 0, 0, "body, td, a:link, a:visited { font-family: \"Sans\"; font-size: 9pt; color: #000000; text-decoration: none }\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AccountPageSkinStyle(c.face, c.points, c.rgb), c.css) << c.face;
+}
+
+}  // namespace
+}  // namespace xyf

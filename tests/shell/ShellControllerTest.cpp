@@ -396,6 +396,16 @@ TEST_F(ShellControllerTest, CheckForUpdateIsOfferedWhileTheUpdateIsIdle) {
     }
 }
 
+TEST_F(ShellControllerTest, AccountMenuEndsWithTheAccountManager) {
+    const std::vector<MenuEntry>& entries = AccountMenuEntries();
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(std::string(entries[entries.size() - 2].caption), "保存当前帐号");
+    const MenuEntry& last = entries.back();
+    EXPECT_EQ(std::string(last.caption), "管理帐号数据");
+    controller.Run(last.command);
+    EXPECT_EQ(TakeLog(), (Log{"options 1"}));
+}
+
 TEST_F(ShellControllerTest, FullScreenTogglesTheBarsAndTheLeaveButton) {
     const TabBarButton& leave = controller.Flow().Bar().buttons[kExitFullScreenButton];
     controller.RunToolCommand({ToolAction::kFullScreen});

@@ -1,0 +1,60 @@
+#pragma once
+#include "profiles/ProfileStore.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace xyf {
+
+// What the account manager page asks for. The page posts one JSON object per command:
+//   {"cmd":"save","id":N,"caption":"...","user":"...","password":"..."}
+//   {"cmd":"delete","id":N}
+struct AccountPageCommand {
+    enum class Kind { kSave, kDelete };
+    Kind kind = Kind::kSave;
+    long long id = 0;
+    std::string caption, user, password;
+
+    bool operator==(const AccountPageCommand&) const = default;
+};
+
+// Nothing when the text is not a JSON object naming a known command with every field it needs,
+// each of the right type. Unknown fields are ignored.
+std::optional<AccountPageCommand> ParseAccountPageCommand(std::string_view json);
+
+// A JSON string literal (quotes included) for UTF-8 text.
+std::string JsonQuote(std::string_view text);
+
+// The rows of the account manager page. Account values reach the page only as JSON data; each
+// row gets an id that maps back to the account's location and user, looked up again on every
+// command, so no document node is held while the page lives.
+class AccountPageRows {
+public:
+    explicit AccountPageRows(ProfileStore& store) : store_(store) {}
+
+    // Every saved account with a caption and a user, in document order, each with a fresh id:
+    // [{"id":1,"caption":"...","user":"...","password":"..."}, ...]
+    std::string ListAll();
+    // The row of the first account with this location and user, with a fresh id; "[]" when
+    // there is none or it has no caption.
+    std::string RowFor(const std::string& location, const std::string& user);
+
+    // Runs a command on the profile and saves it. False, with nothing changed, when the id was
+    // never given out or its account is gone. Throws Error when the save fails (the document in
+    // memory keeps the change).
+    bool Apply(const AccountPageCommand& command);
+
+private:
+    struct Key {
+        std::string location, user;
+    };
+    std::string Row(const Key& key, const SavedAccount& account);
+
+    ProfileStore& store_;
+    std::map<long long, Key> ids_;
+    long long next_ = 1;
+};
+
+}  // namespace xyf
