@@ -14,6 +14,7 @@ import subprocess
 import time
 from xml.sax.saxutils import quoteattr
 
+from shell_e2e_login import FOLDER, GAME_CAPTION, row_point, sessions, side_row
 from shell_harness import (GAME, OUT, Shell, account_menu_item, click, dialog_button, find_window, grab, run_cases,
                            screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
 
@@ -160,6 +161,18 @@ def case_add(x, site):
         screenshot(x, 'add-listed.png')
         click(x, dialog_button(x, TITLE, 1))
         window_gone(x, TITLE)
+
+        # The added account launches from the side bar's game menu; the demo site sees its login.
+        folder = wait_for('the game folder', lambda: side_row(shell, FOLDER), 30)
+        if folder[2] == 0:
+            click(x, row_point(folder))
+        game = wait_for('the game', lambda: side_row(shell, GAME_CAPTION), 30)
+        click(x, row_point(game), button=3)
+        wait_for('the game menu', lambda: shell.numbers('menu 登录：[newuser]'))
+        click(x, shell.centre('menu 登录：[newuser]'))
+        shell.wait_tabs(2)
+        wait_for('newuser logged in', lambda: [s for s in sessions(site) if s.get('user') == 'newuser'], 60)
+        screenshot(x, 'add-launched.png')
     finally:
         shell.stop()
 
