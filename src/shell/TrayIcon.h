@@ -31,7 +31,7 @@ public:
 private:
     static gboolean Pressed(GtkStatusIcon* icon, GdkEventButton* e, gpointer self);
     static gboolean SizeChanged(GtkStatusIcon* icon, gint size, gpointer self);
-    static void Notified(GObject* icon, GParamSpec* spec, gpointer self);
+    static void Notified(GObject* icon, GParamSpec* property, gpointer self);
 
     GtkStatusIcon* icon_ = nullptr;
 };

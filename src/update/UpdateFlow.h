@@ -61,7 +61,7 @@ public:
     // "检查新版本" and "立即检查": a check that says "no new version" aloud; while the package
     // downloads, its window comes forward instead.
     void CheckOnDemand();
-    // Both kinds of check (the spec's StartUpdateCheck).
+    // Both kinds of check: at start-up (silent) and on demand.
     void StartUpdateCheck(bool manual);
 
     UpdateState State() const { return state_; }
