@@ -4,19 +4,25 @@ dialog with the page; an account is expanded, edited and saved (profile file), a
 after 否 then 是; captions, users and passwords with markup and line breaks come back exactly and
 run nothing.
 
-usage: shell_e2e_accounts.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER edit
+usage: shell_e2e_accounts.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
+
+Cases: edit (the above), add ("添加帐号" with the game picker), page (the page's own web process
+killed and the page back; the context menu in text boxes only; Enter in a box ends the dialog
+without saving the box).
 
 Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 """
 
 import os
+import signal
 import subprocess
 import time
 from xml.sax.saxutils import quoteattr
 
 from shell_e2e_login import FOLDER, GAME_CAPTION, row_point, sessions, side_row
-from shell_harness import (GAME, OUT, Shell, account_menu_item, click, dialog_button, find_window, grab, run_cases,
-                           screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
+from shell_harness import (GAME, OUT, Shell, account_menu_item, click, dialog_button, find_window, focus, grab,
+                           run_cases, screenshot, skin_metrics, still, wait_for, web_processes, window_gone,
+                           window_ids, xdo)
 
 TITLE = '游戏大厅设置'
 NASTY = 'a"b<c&d</td><img src=x onerror=alert(1)>\nline2'
@@ -139,8 +145,15 @@ def case_add(x, site):
             window_gone(x, '提示')
             # The drop-down button at the right end of the game box.
             dl, dt, _, _ = find_window(x, '添加帐号')
-            click(x, (dl + b + 16 + 64 + 201 - 12, dt + th + 12 + 36 + 8 + 10))
+            drop = (dl + b + 16 + 64 + 201 - 12, dt + th + 12 + 36 + 8 + 10)
+            click(x, drop)
             find_window(x, '请选择游戏')
+            if not overwrite:
+                # Another window activated (what a window manager does on a click there): it hides.
+                focus(x, '添加帐号')
+                window_gone(x, '请选择游戏')
+                click(x, drop)
+                find_window(x, '请选择游戏')
             screenshot(x, 'add-picker.png')
             xdo(x, 'key', 'Down')
             xdo(x, 'key', 'Return')
@@ -177,5 +190,61 @@ def case_add(x, site):
         shell.stop()
 
 
+def case_page(x, site):
+    shell = Program(x, site, 'page')
+    try:
+        shell.wait_tabs(1, 0)
+        before = shell.accounts()
+        others = set(web_processes(shell.proc.pid))
+        account_menu_item(x, shell, '管理帐号数据')
+        find_window(x, TITLE)
+        view = view_origin(x)
+        first_header, second_header = (view[0] + 12, view[1] + 8, 200, 20), (view[0] + 12, view[1] + 32, 200, 20)
+        password_line = (view[0] + 60, view[1] + 76, 190, 20)  # the open row's password box
+        wait_for('the rows', lambda: has_text(x, first_header) and has_text(x, second_header))
+        # The page runs in a web process of its own, started with it.
+        [page] = wait_for('the page\'s web process', lambda: list(set(web_processes(shell.proc.pid)) - others))
+        click(x, at(view, 60, 18))
+        wait_for('the open row', lambda: has_text(x, password_line))
+
+        # Its web process dies: the page comes back in a new one, its rows listed and closed again.
+        os.kill(page, signal.SIGKILL)
+        wait_for('a new web process for the page',
+                 lambda: set(web_processes(shell.proc.pid)) - others - {page})
+        wait_for('the page reloaded', lambda: has_text(x, first_header) and has_text(x, second_header)
+                 and not has_text(x, password_line))
+        screenshot(x, 'page-reloaded.png')
+        click(x, at(view, 60, 18))
+        wait_for('the open row after the reload', lambda: has_text(x, password_line))
+
+        # The right button over the header row opens nothing; in a text box it opens the edit menu.
+        # Had the first press opened a menu, that menu would take the second press and no menu
+        # would open over the text box.
+        caption_box = at(view, 150, 46)
+        under_menu = (caption_box[0] + 10, caption_box[1] + 16, 80, 40)
+        plain = wait_for('the page at rest', lambda: still(x, under_menu))
+        click(x, at(view, 250, 12), button=3)
+        click(x, caption_box, button=3)
+        wait_for('the text box\'s menu', lambda: grab(x, under_menu) != plain)
+        screenshot(x, 'page-menu.png')
+        xdo(x, 'key', 'Escape')
+        wait_for('the menu closed', lambda: grab(x, under_menu) == plain)
+        assert window_ids(x, TITLE), 'Esc in the menu reached the dialog'
+
+        # Enter in a box ends the dialog as OK; what was typed into the box is not saved.
+        box = (caption_box[0] - 90, caption_box[1] - 8, 200, 16)
+        click(x, caption_box)
+        typed = wait_for('the box focused', lambda: still(x, box))
+        xdo(x, 'type', '--delay', 30, 'zz')
+        wait_for('the typed text', lambda: grab(x, box) != typed)
+        xdo(x, 'key', 'Return')
+        window_gone(x, TITLE, 10)
+        time.sleep(0.5)
+        assert shell.accounts() == before, shell.accounts()
+        assert shell.proc.poll() is None
+    finally:
+        shell.stop()
+
+
 if __name__ == '__main__':
-    run_cases({'edit': case_edit, 'add': case_add})
+    run_cases({'edit': case_edit, 'add': case_add, 'page': case_page})
