@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The update end to end: the check at start-up, the offer, the download window above the status
 bar and a game page, the signed package applied when the shell ends, the refusals of a tampered
-package and of one swapped on disk, and the catalogue refresh.
+package and of one swapped on disk, and the catalogue refresh (also while the game picker's
+dialog is open).
 
 usage: shell_e2e_update.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 The test key pair's folder comes in XYF_TEST_KEYS; the build must check packages against it.
@@ -21,9 +22,10 @@ import tempfile
 import threading
 import time
 
-from shell_harness import (BINARY, CLOSE_HINT, GAME, OUT, SERVER, DemoSite, Shell, Xvfb, bitmap_size, click,
-                           dialog_button, find_window, grab, hover, press_caption_button, screenshot, skin_metrics,
-                           wait_for, window_gone, window_ids, xdo)
+from shell_e2e_accounts import has_text, view_origin
+from shell_harness import (BINARY, CLOSE_HINT, GAME, OUT, SERVER, DemoSite, Shell, Xvfb, account_menu_item,
+                           bitmap_size, click, dialog_button, find_window, grab, hover, press_caption_button,
+                           screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
 
 KEYS = os.environ.get('XYF_TEST_KEYS', '')
 # The program built as its next version: the executable the packages carry, and its version.
@@ -443,6 +445,63 @@ def case_catalogue(x, site):
         shell.stop()
 
 
+def add_through_picker(x, shell, user):
+    """"添加帐号" on the open account page: the user, the picker's last row (End, Enter), OK."""
+    th, b = skin_metrics()
+    view = view_origin(x)
+    wait_for('the account page', lambda: has_text(x, (view[0], view[1] - 22, 50, 18)))  # "已有帐号"
+    click(x, (view[0] + 401 - 20, view[1] - 24 + 8))
+    left, top, _, _ = find_window(x, '添加帐号')
+    time.sleep(0.5)  # drawn and taking input
+    xdo(x, 'type', '--delay', 30, user)
+    click(x, (left + b + 16 + 64 + 201 - 12, top + th + 12 + 36 + 8 + 10))
+    find_window(x, '请选择游戏')
+    screenshot(x, 'picker-%s.png' % user)
+    xdo(x, 'key', 'End')
+    xdo(x, 'key', 'Return')
+    window_gone(x, '请选择游戏')
+    click(x, dialog_button(x, '添加帐号', 0))
+    window_gone(x, '添加帐号')
+    return wait_for('the account of ' + user, lambda: [a for a in shell.accounts() if a['user'] == user], 30)
+
+
+def case_catalogue_picker(x, site):
+    """A new catalogue arrives ("立即检查") while the options dialog is open: the side bar and the
+    picker keep the catalogue they have until the dialog closes, then both show the new one (its
+    last row is the new top-level game)."""
+    site.update_ini(0)
+    shell = UpdateShell(x, site, os.path.join(OUT, 'prog-catalogue-picker'), (0, 0, 1100, 650))
+    try:
+        wait_for('the silent start-up check', lambda: shell.numbers('update') == [0], 60)
+        games = os.path.join(shell.folder, 'games.xml')
+        before = open(games, 'rb').read()
+        site.update_ini(0, '', '2026.12.2', site.base + 'games.xml?next=1')
+        click(x, open_options(x, shell))
+        find_window(x, '提示', 40)  # "未发现新版本！"
+        answer(x, NO)
+        wait_for('games.xml replaced', lambda: open(games, 'rb').read() != before, 60)
+        # "表单管理", the tree's second row.
+        th, b = skin_metrics()
+        left, top, _, _ = find_window(x, '游戏大厅设置')
+        click(x, (left + b + 8 + 40, top + th + 8 + 36))
+        [old] = add_through_picker(x, shell, 'before')
+        assert old['location'] == site.base, old  # the old catalogue's last row: the home page, by its address
+        assert not any(k.startswith('siderow') and v and v[-1] == NEXT_GAME for k, v in shell.report.items())
+        click(x, dialog_button(x, '游戏大厅设置', 0))
+        window_gone(x, '游戏大厅设置')
+
+        wait_for('the new game in the side bar',
+                 lambda: any(k.startswith('siderow') and v and v[-1] == NEXT_GAME for k, v in shell.report.items()))
+        account_menu_item(x, shell, '管理帐号数据')
+        [new] = add_through_picker(x, shell, 'after')
+        assert new['location'] == NEXT_GAME + '\\', new  # a catalogue game's location: its caption path
+        click(x, dialog_button(x, '游戏大厅设置', 0))
+        window_gone(x, '游戏大厅设置')
+        assert shell.proc.poll() is None
+    finally:
+        shell.stop()
+
+
 def run(case):
     os.makedirs(OUT, exist_ok=True)
     x = Xvfb()
@@ -460,4 +519,4 @@ def run(case):
 if __name__ == '__main__':
     from shell_harness import CASE
     run({'install': case_install, 'on_demand': case_on_demand, 'abandon': case_abandon, 'exit': case_exit, 'tampered': case_tampered, 'swapped': case_swapped,
-         'catalogue': case_catalogue}[CASE])
+         'catalogue': case_catalogue, 'catalogue_picker': case_catalogue_picker}[CASE])
