@@ -4,6 +4,10 @@
 #include "shell/DialogPlacement.h"
 #include "skin/SkinPrompter.h"
 
+#include <gtkmm/cssprovider.h>
+
+#include <algorithm>
+
 namespace xyf {
 
 // GTK's entries are taller than 21 pixels: the rows are spaced by what an entry needs.
@@ -42,7 +46,17 @@ AddAccountDialog::AddAccountDialog(const Catalogue& catalogue) : AddAccountDialo
     constexpr int kButtonWidth = 24;
     gameBox.set_size_request(201 - kButtonWidth, 21);
     dropButton.set_label("▼");
-    dropButton.set_size_request(kButtonWidth, 21);
+    // Exactly the narrow strip beside the box, as high as the box: no theme padding.
+    auto css = Gtk::CssProvider::create();
+    try {
+        css->load_from_data("button { padding: 0; min-width: 0; min-height: 0; }");
+        dropButton.get_style_context()->add_provider(css, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    } catch (const Glib::Error&) {
+        // The theme's padding then: the button is only wider.
+    }
+    int boxHeight = 0, naturalHeight = 0;
+    gameBox.get_preferred_height(boxHeight, naturalHeight);
+    dropButton.set_size_request(kButtonWidth, std::max(21, boxHeight));
     dropButton.set_can_focus(false);
     Client().put(dropButton, 16 + 64 + 201 - kButtonWidth, 12 + kRowPitch + 8);
     dropButton.show();
