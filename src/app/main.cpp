@@ -8,9 +8,9 @@
 #include "settings/Settings.h"
 #include "shell/MainWindow.h"
 #include "shell/ProgramIcon.h"
-#include "update/PackageApplier.h"
-#include "skin/SkinnedWindow.h"
 #include "skin/Skin.h"
+#include "skin/SkinnedWindow.h"
+#include "update/PackageApplier.h"
 
 #include <glib-unix.h>
 #include <gtkmm.h>

@@ -176,17 +176,24 @@ std::optional<std::string> ReadRegularFile(const std::string& path, std::size_t 
     return data;
 }
 
+int CreateTempFileBeside(const std::string& target, std::string& tempPath) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    // A long name is cut so that the temporary name stays within the file system's limit.
+    const std::string name = target.substr(folder.size()).substr(0, 200);
+    tempPath = folder + "." + name + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
+    // mkostemp creates the file 0600: what is written is nobody else's business until it is done.
+    return ::mkostemp(tempPath.data(), O_CLOEXEC);
+}
+
 void WriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAccess access) {
     // Replace the file a link points to, not the link. The temporary file lives in the target's
     // folder so the rename never crosses file systems.
     const std::string target = FinalTarget(path);
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-    // A long name is cut so that the temporary name stays within the file system's limit.
-    const std::string name = target.substr(folder.size()).substr(0, 200);
-    std::string tmp = folder + "." + name + kTempMarker + std::to_string(::getpid()) + "-XXXXXX";
-    // mkostemp creates the file 0600: what is written is nobody else's business until it is done.
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    std::string tmp;
+    int fd = CreateTempFileBeside(target, tmp);
     if (fd < 0) ThrowCreate(path, errno);
     struct stat old {};
     mode_t mode;

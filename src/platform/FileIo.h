@@ -37,6 +37,11 @@ enum class NewFileAccess {
 void WriteFileAtomic(const std::string& path, std::string_view bytes,
                      NewFileAccess access = NewFileAccess::Usual);
 
+// A new, empty temporary file beside `target`, named as WriteFileAtomic names its own (so
+// RemoveStaleTempFiles finds it after a crash), created 0600 and open for writing. Returns its
+// descriptor and sets tempPath; -1 with errno set when it cannot be created.
+int CreateTempFileBeside(const std::string& target, std::string& tempPath);
+
 // Creates one folder (its parent must exist); throws Error "Cannot create folder "%s". %s".
 // An existing folder is left as it is.
 void EnsureDirectory(const std::string& path, NewFileAccess access = NewFileAccess::Usual);

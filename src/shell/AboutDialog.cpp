@@ -39,9 +39,7 @@ AboutDialog::AboutDialog(const std::string& homeSite) : SkinnedWindow(true, kCli
         return std::make_pair(w, h);
     };
     const int lineHeight = measure(welcomeLabel.get_text(), false).second;
-    link.SetHint(homeSite);
-    MakeLinkLabel(link, TheSkin().settings.colours.face);
-    link.set_size_request(measure(homeSite, false).first, lineHeight);
+    link.set_size_request(MakeTextLink(link, homeSite, TheSkin().settings.colours.face).width, lineHeight);
     link.OnMouseDown = [this](OwnerDrawnBar& c, int, int, int) {
         if (onOpenLink) onOpenLink(c.Hint());
     };

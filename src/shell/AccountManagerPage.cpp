@@ -127,17 +127,11 @@ AccountManagerPage::AccountManagerPage(ProfileStore& store, Prompter& prompter, 
                      this);
 
     put(existingLabel_, kViewLeft, kLabelTop);
-    addLink_.SetHint("添加帐号");
-    MakeLinkLabel(addLink_, TheSkin().settings.colours.face);
-    auto layout = create_pango_layout("添加帐号");
-    layout->set_font_description(TheSkin().Font());
-    int w = 0, h = 0;
-    layout->get_pixel_size(w, h);
-    addLink_.set_size_request(w, h);
+    const int linkWidth = MakeTextLink(addLink_, "添加帐号", TheSkin().settings.colours.face).width;
     addLink_.OnMouseUp = [this](OwnerDrawnBar&, int button, int, int) {
         if (button == 1) AddAccount();
     };
-    put(addLink_, kViewLeft + kViewWidth - w, kLabelTop);
+    put(addLink_, kViewLeft + kViewWidth - linkWidth, kLabelTop);
     put(*Glib::wrap(GTK_WIDGET(view_)), kViewLeft, kViewTop);
     show_all_children();
 }

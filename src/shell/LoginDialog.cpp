@@ -8,7 +8,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/cssprovider.h>
 #include <pangomm/attrlist.h>
-#include <pangomm/layout.h>
 
 #include <algorithm>
 
@@ -91,16 +90,11 @@ LoginDialog::LoginDialog(ProfileLogin& login) : SkinnedWindow(true, kClientWidth
     Client().put(confirmButton_, kButtonLeft, layout_.confirmTop);
 
     // " 返 回 ": a link as wide as its text in the window's font and as high as the name label.
-    MakeLinkLabel(backLink_, TheSkin().settings.colours.face);
-    backLink_.SetHint(" 返 回 ");
+    const TextSize backSize = MakeTextLink(backLink_, " 返 回 ", TheSkin().settings.colours.face);
     backLink_.OnMouseUp = [this](OwnerDrawnBar& c, int, int, int) {
         if (c.OverIndex() == c.DownIndex()) PressBack();
     };
-    auto text = create_pango_layout(backLink_.Hint());
-    text->set_font_description(TheSkin().Font());
-    int textWidth = 0, textHeight = 0;
-    text->get_pixel_size(textWidth, textHeight);
-    backLink_.set_size_request(textWidth, std::max(textHeight, PreferredHeight(nameLabel_)));
+    backLink_.set_size_request(backSize.width, std::max(backSize.height, PreferredHeight(nameLabel_)));
     Client().put(backLink_, 320, rows[2]);
 
     for (Gtk::Entry* box : {nameBox.get_entry(), &passwordBox, &confirmBox})

@@ -6,20 +6,20 @@
 #include "resources/ResourceScheme.h"
 #include "resources/Resources.h"
 #include "shell/AboutDialog.h"
+#include "shell/AccountFileChooser.h"
 #include "shell/AccountManagerPage.h"
 #include "shell/AddAccountDialog.h"
-#include "shell/AccountFileChooser.h"
 #include "shell/ClosePromptDialog.h"
 #include "shell/LoginDialog.h"
 #include "shell/OptionsDialog.h"
-#include "shell/RefreshIntervalDialog.h"
 #include "shell/ProgramIcon.h"
+#include "shell/RefreshIntervalDialog.h"
 #include "shell/SaveAccountPrompt.h"
 #include "shell/TabHostStarter.h"
 #include "shell/TabPasswordDialog.h"
+#include "shell/UpdateWindow.h"
 #include "shell/WithdrawnState.h"
 #include "skin/DialogKeyRule.h"
-#include "shell/UpdateWindow.h"
 #include "skin/MessageBoxWindow.h"
 #include "skin/SkinPrompter.h"
 #include "skin/Skin.h"
@@ -68,7 +68,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     report_.SetTray(tray_.get());
     OnMenuButton = [this](int x, int y) { menus_.ShowMainMenu(x, y, [this] { CaptionMenuClosed(); }); };
     OnMinimiseButton = [this] { MinimiseButton(settings_.MiniToTray(), *this); };
-    update_ = std::make_unique<ShellUpdate>(*this, statusBar_.Widget(), controller_, sideBar_, menus_, settings_.HomeSite());
+    update_ = std::make_unique<ShellUpdate>(*this, statusBar_.Widget(), controller_, menus_, settings_.HomeSite());
     update_->onWindowChanged = [this] { report_.Queue(); };
     update_->onStateChanged = [this] { report_.Queue(); };
     report_.extraLines = [this] { return UpdateReport() + AboutReport(); };

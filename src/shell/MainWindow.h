@@ -60,7 +60,6 @@ public:
     // side bar shows its lists. Tabs stay as they are.
     void SwitchProfile() override { controller_.SwitchProfile(LoginPrompt()); }
     // The update: "检查新版本" calls CheckOnDemand and is offered while IsIdle.
-    ShellUpdate& Update() { return *update_; }
     void CheckForUpdate() override { update_->CheckOnDemand(); }
     bool UpdateIdle() const override { return update_ && update_->IsIdle(); }
     // A start-up failure the user is told about once the window is on screen.

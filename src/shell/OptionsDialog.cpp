@@ -10,7 +10,6 @@
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/cssprovider.h>
-#include <pangomm/layout.h>
 
 namespace xyf {
 
@@ -98,20 +97,12 @@ OptionsDialog::OptionsDialog(const Settings& settings, const AutostartEntry& aut
     PlaceBox(generalFixed_, autoMaximiseBox, kAutoMaximiseCaption, 16, 112);
     PlaceBox(generalFixed_, checkUpdateBox, kCheckUpdateCaption, 16, 152);
     // "立即检查" as wide as its text in the dialog's font; it acts on every release over it.
-    {
-        auto layout = create_pango_layout(kCheckNowCaption);
-        layout->set_font_description(TheSkin().Font(false));
-        int w = 0, h = 0;
-        layout->get_pixel_size(w, h);
-        checkNowLink.SetHint(kCheckNowCaption);
-        MakeLinkLabel(checkNowLink, TheSkin().settings.colours.face);
-        checkNowLink.set_size_request(w, h);
-        checkNowLink.OnMouseUp = [this](OwnerDrawnBar& c, int, int x, int y) {
-            if (x >= 0 && y >= 0 && x < c.get_allocated_width() && y < c.get_allocated_height() && onCheckNow)
-                onCheckNow();
-        };
-        generalFixed_.put(checkNowLink, 208, 152);
-    }
+    MakeTextLink(checkNowLink, kCheckNowCaption, TheSkin().settings.colours.face);
+    checkNowLink.OnMouseUp = [this](OwnerDrawnBar& c, int, int x, int y) {
+        if (x >= 0 && y >= 0 && x < c.get_allocated_width() && y < c.get_allocated_height() && onCheckNow)
+            onCheckNow();
+    };
+    generalFixed_.put(checkNowLink, 208, 152);
     PlaceBox(generalFixed_, askCloseBox, kAskCloseCaption, 16, 192);
     Client().put(generalPage_, kPageLeft, kPageTop);
 

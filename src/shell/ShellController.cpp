@@ -55,14 +55,19 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
 }
 
 void ShellController::ReloadCatalogue() {
+    // Built again over whatever the catalogue holds afterwards, also when reading it failed.
+    const auto rebuild = [this] {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+        if (tree_.onChanged) tree_.onChanged();
+    };
     gameTree_.Clear();
     try {
         catalogue_.LoadCatalogue();
     } catch (const Error&) {
-        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+        rebuild();
         throw;
     }
-    gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+    rebuild();
 }
 
 ShellController::~ShellController() {

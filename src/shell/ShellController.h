@@ -114,7 +114,7 @@ public:
     bool ActiveTabEnded() const;
 
     // games.xml was replaced: the tree lets go of every row of the old catalogue, which is read
-    // again, and is built anew. Throws Error when the file cannot be read.
+    // again, and is built anew (its view is told). Throws Error when the file cannot be read.
     void ReloadCatalogue();
     // The last destruction step: the downloaded update package is applied.
     std::function<void()> startPendingInstaller;

@@ -4,7 +4,6 @@
 #include "platform/ProgramPaths.h"
 #include "shell/ShellController.h"
 #include "shell/ShellMenus.h"
-#include "shell/SideBar.h"
 #include "shell/UpdateWindow.h"
 #include "skin/SkinPrompter.h"
 #include "update/DownloadBar.h"
@@ -23,12 +22,11 @@ UpdateFlow::Config ConfigFor(const std::string& homeSite) {
 }
 }  // namespace
 
-ShellUpdate::ShellUpdate(SkinnedWindow& main, Gtk::Widget& statusBar, ShellController& controller, SideBar& sideBar,
-                         ShellMenus& menus, const std::string& homeSite)
+ShellUpdate::ShellUpdate(SkinnedWindow& main, Gtk::Widget& statusBar, ShellController& controller, ShellMenus& menus,
+                         const std::string& homeSite)
     : main_(main),
       statusBar_(statusBar),
       controller_(controller),
-      sideBar_(sideBar),
       menus_(menus),
       flow_(*this, ConfigFor(homeSite)) {
     flow_.onStateChanged = [this](UpdateState) {
@@ -75,7 +73,6 @@ bool ShellUpdate::ReloadCatalogueWhenFree() {
     } catch (const Error& e) {
         ShowMessage(e.what());
     }
-    sideBar_.TreeChanged();
     return true;
 }
 

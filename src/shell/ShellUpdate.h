@@ -10,18 +10,17 @@
 namespace xyf {
 
 class ShellController;
-class SideBar;
 class ShellMenus;
 class SkinnedWindow;
 class UpdateWindow;
 
-// The shell's side of the update: the flow over the message box, the download window, the side
-// bar's tree and the main window's close request. Menus grey "检查新版本" while !IsIdle() and
+// The shell's side of the update: the flow over the message box, the download window, the
+// catalogue reload and the main window's close request. Menus grey "检查新版本" while !IsIdle() and
 // re-read it on onStateChanged.
 class ShellUpdate : private UpdateView {
 public:
-    ShellUpdate(SkinnedWindow& main, Gtk::Widget& statusBar, ShellController& controller, SideBar& sideBar,
-                ShellMenus& menus, const std::string& homeSite);
+    ShellUpdate(SkinnedWindow& main, Gtk::Widget& statusBar, ShellController& controller, ShellMenus& menus,
+                const std::string& homeSite);
     ~ShellUpdate() override;
 
     // "检查新版本" and "立即检查".
@@ -61,7 +60,6 @@ private:
     SkinnedWindow& main_;
     Gtk::Widget& statusBar_;
     ShellController& controller_;
-    SideBar& sideBar_;
     ShellMenus& menus_;
     UpdateFlow flow_;
     std::unique_ptr<UpdateWindow> window_;

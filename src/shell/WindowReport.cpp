@@ -9,10 +9,22 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace xyf {
 
 namespace {
+
+// A menu entry's rectangle on the screen, "x y w h"; nothing while its menu has no window.
+std::optional<std::string> ScreenRect(Gtk::Widget& w) {
+    Gtk::Widget* top = w.get_toplevel();
+    if (!top || !top->get_window()) return std::nullopt;
+    int ox = 0, oy = 0, tx = 0, ty = 0;
+    top->get_window()->get_origin(ox, oy);
+    w.translate_coordinates(*top, 0, 0, tx, ty);
+    return std::to_string(ox + tx) + " " + std::to_string(oy + ty) + " " + std::to_string(w.get_allocated_width()) +
+           " " + std::to_string(w.get_allocated_height());
+}
 
 // The items of an open menu and of its open submenus, in screen coordinates: caption, check
 // state (-1 for a plain item) and rectangle; separators by their number in the menu and rectangle.
@@ -21,28 +33,16 @@ std::string MenuReport(Gtk::Menu& menu) {
     if (!menu.get_mapped()) return text;
     int separators = 0;
     for (Gtk::Widget* w : menu.get_children()) {
-        auto* item = dynamic_cast<Gtk::MenuItem*>(w);
+        const std::optional<std::string> rect = ScreenRect(*w);
         if (dynamic_cast<Gtk::SeparatorMenuItem*>(w)) {
-            Gtk::Widget* top = w->get_toplevel();
-            int ox = 0, oy = 0, tx = 0, ty = 0;
-            if (!top || !top->get_window()) continue;
-            top->get_window()->get_origin(ox, oy);
-            w->translate_coordinates(*top, 0, 0, tx, ty);
-            text += "menusep " + std::to_string(separators++) + " " + std::to_string(ox + tx) + " " +
-                    std::to_string(oy + ty) + " " + std::to_string(w->get_allocated_width()) + " " +
-                    std::to_string(w->get_allocated_height()) + "\n";
+            if (rect) text += "menusep " + std::to_string(separators++) + " " + *rect + "\n";
             continue;
         }
-        Gtk::Widget* top = item ? item->get_toplevel() : nullptr;
-        if (!top || !top->get_window()) continue;
-        int ox = 0, oy = 0, tx = 0, ty = 0;
-        top->get_window()->get_origin(ox, oy);
-        item->translate_coordinates(*top, 0, 0, tx, ty);
+        auto* item = dynamic_cast<Gtk::MenuItem*>(w);
+        if (!item || !rect) continue;
         auto* check = dynamic_cast<Gtk::CheckMenuItem*>(item);
         text += "menu " + item->get_label() + " " + std::to_string(check ? int(check->get_active()) : -1) + " " +
-                std::to_string(ox + tx) + " " + std::to_string(oy + ty) + " " +
-                std::to_string(item->get_allocated_width()) + " " + std::to_string(item->get_allocated_height()) +
-                "\n";
+                *rect + "\n";
         if (!item->get_sensitive()) text += "menuoff " + item->get_label() + "\n";
         if (Gtk::Menu* sub = item->get_submenu()) text += MenuReport(*sub);
     }
@@ -111,10 +111,13 @@ std::string WindowReport::TrayLine() const {
 void WindowReport::WriteHidden() {
     std::string text = "hidden\n" + TrayLine();
     if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
-    text += "tabs " + std::to_string(controller_.Protocol().Tabs().size()) + " active " +
-            std::to_string(controller_.Protocol().ActiveIndex()) + " fullscreen " +
-            std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
-    Emit(text);
+    Emit(text + TabsLine());
+}
+
+std::string WindowReport::TabsLine() const {
+    return "tabs " + std::to_string(controller_.Protocol().Tabs().size()) + " active " +
+           std::to_string(controller_.Protocol().ActiveIndex()) + " fullscreen " +
+           std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
 }
 
 void WindowReport::Emit(const std::string& text) {
@@ -202,9 +205,7 @@ void WindowReport::Write() {
                     rect(tabBar_.Bar(), button.left, button.top, button.width, button.height, ox, oy) + "\n";
     }
     if (extraLines) text += extraLines();
-    text += "tabs " + std::to_string(tabs.size()) + " active " + std::to_string(controller_.Protocol().ActiveIndex()) +
-            " fullscreen " + std::to_string(controller_.IsFullScreen() ? 1 : 0) + "\n";
-    Emit(text);
+    Emit(text + TabsLine());
 }
 
 }  // namespace xyf

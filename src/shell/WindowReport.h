@@ -45,6 +45,8 @@ private:
     // While the window is hidden: the tray icon, an open menu and the tabs.
     void WriteHidden();
     std::string TrayLine() const;
+    // The last line of every report: the tab count, the active tab and full screen.
+    std::string TabsLine() const;
     void Emit(const std::string& text);
 
     const bool wanted_;

@@ -2,6 +2,8 @@
 
 #include "skin/Skin.h"
 
+#include <pangomm/layout.h>
+
 namespace xyf {
 
 void MakeLinkLabel(OwnerDrawnBar& control, ColourValue formColour) {
@@ -15,6 +17,17 @@ void MakeLinkLabel(OwnerDrawnBar& control, ColourValue formColour) {
         DrawSkinText(cr, TheSkin().Font(), kBlue, c.Hint(), {0, 0, w, h}, 0);
         if (c.OverIndex() >= 0) FillRect(cr, {0, h - 1, w, h}, kBlue);
     };
+}
+
+TextSize MakeTextLink(OwnerDrawnBar& control, const std::string& text, ColourValue formColour) {
+    control.SetHint(text);
+    MakeLinkLabel(control, formColour);
+    auto layout = control.create_pango_layout(text);
+    layout->set_font_description(TheSkin().Font());
+    TextSize size;
+    layout->get_pixel_size(size.width, size.height);
+    control.set_size_request(size.width, size.height);
+    return size;
 }
 
 }  // namespace xyf

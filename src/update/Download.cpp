@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +31,8 @@ struct Download::State {
 
     ~State() { Release(); }
 
-    void Release() {
+    // The partial file, closed and deleted.
+    void DropFile() {
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
@@ -41,6 +41,10 @@ struct Download::State {
             ::unlink(tempPath.c_str());
             tempPath.clear();
         }
+    }
+
+    void Release() {
+        DropFile();
         if (body) g_clear_object(&body);
         if (message) g_clear_object(&message);
         if (cancellable) g_clear_object(&cancellable);
@@ -71,22 +75,11 @@ void Fail(const StatePtr& s, const std::string& reason) {
     if (owner && owner->onError) owner->onError(reason);
 }
 
-std::string FolderOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string NameOf(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // A temporary file beside the target, named as the program's other whole-file writes name
 // theirs, so a start after a crash removes it.
 bool OpenTemp(Download::State& s) {
-    std::string name = FolderOf(s.options.toFile) + "." + NameOf(s.options.toFile) + ".xyf-tmp-" +
-                       std::to_string(::getpid()) + "-XXXXXX";
-    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    std::string name;
+    const int fd = CreateTempFileBeside(s.options.toFile, name);
     if (fd < 0) return false;
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -261,14 +254,7 @@ void Download::Abort() {
     s.finished = true;
     if (s.cancellable) g_cancellable_cancel(s.cancellable);
     // The pending callbacks hold the state; they find no owner and release nothing twice.
-    if (s.fd >= 0) {
-        ::close(s.fd);
-        s.fd = -1;
-    }
-    if (!s.tempPath.empty()) {
-        ::unlink(s.tempPath.c_str());
-        s.tempPath.clear();
-    }
+    s.DropFile();
 }
 
 bool Download::Running() const { return state_->started && !state_->finished; }

@@ -43,16 +43,12 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
-bool StartsWith(std::string_view text, std::string_view prefix) {
-    return text.substr(0, prefix.size()) == prefix;
-}
-
 }  // namespace
 
 std::optional<MinisignPublicKey> ParseMinisignPublicKey(std::string_view text) {
     if (!SodiumReady()) return std::nullopt;
     std::vector<std::string_view> lines = Lines(text);
-    if (lines.size() >= 2 && StartsWith(lines[0], kUntrusted)) lines.erase(lines.begin());
+    if (lines.size() >= 2 && lines[0].starts_with(kUntrusted)) lines.erase(lines.begin());
     if (lines.empty()) return std::nullopt;
     const auto bytes = DecodeBase64(lines[0]);
     if (!bytes || bytes->size() != 2 + 8 + 32 || (*bytes)[0] != 'E' || (*bytes)[1] != 'd') return std::nullopt;
@@ -79,7 +75,7 @@ SignatureCheck VerifyMinisign(std::string_view data, std::string_view signatureF
     const std::vector<std::string_view> lines = Lines(signatureFile);
     // Four lines; a trailing empty line is all that may follow.
     if (lines.size() < 4 || (lines.size() == 5 && !lines[4].empty()) || lines.size() > 5) return SignatureCheck::Malformed;
-    if (!StartsWith(lines[0], kUntrusted) || !StartsWith(lines[2], kTrusted)) return SignatureCheck::Malformed;
+    if (!lines[0].starts_with(kUntrusted) || !lines[2].starts_with(kTrusted)) return SignatureCheck::Malformed;
     const auto sig = DecodeBase64(lines[1]);
     const auto global = DecodeBase64(lines[3]);
     if (!sig || sig->size() != 2 + 8 + crypto_sign_BYTES || !global || global->size() != crypto_sign_BYTES)

@@ -1,8 +1,9 @@
 #include "update/PackageApplier.h"
 
-#include "platform/FileIo.h"
 #include "platform/Error.h"
+#include "platform/FileIo.h"
 #include "platform/ProgramPaths.h"
+#include "protocol/Payloads.h"
 #include "settings/IniFile.h"
 #include "update/UpdateCheck.h"
 
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
@@ -51,10 +51,6 @@ std::vector<std::string> Split(const std::string& path) {
     return parts;
 }
 
-bool EndsWith(const std::string& text, const std::string& suffix) {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
 // The entry's path with any leading "./" and a directory's trailing "/" removed; a problem
 // text when the path may not be written into the program folder.
 std::string CleanPath(const char* raw, bool directory, std::string& clean, const PackageRules& rules) {
@@ -62,7 +58,7 @@ std::string CleanPath(const char* raw, bool directory, std::string& clean, const
     std::string path = raw;
     if (path.empty()) return "an entry without a name";
     if (path.front() == '/') return "an absolute path: " + path;
-    while (path.rfind("./", 0) == 0) path.erase(0, 2);
+    while (path.starts_with("./")) path.erase(0, 2);
     if (directory) {
         while (!path.empty() && path.back() == '/') path.pop_back();
         if (path.empty() || path == ".") {
@@ -82,9 +78,9 @@ std::string CleanPath(const char* raw, bool directory, std::string& clean, const
     if (top == kStagingFolder) return "the staging folder: " + path;
     if (parts.size() == 1 && !rules.settingsName.empty() && top == rules.settingsName) return "the settings file: " + path;
     for (const std::string& part : parts) {
-        if (EndsWith(part, ".dat")) return "user data: " + path;
+        if (part.ends_with(".dat")) return "user data: " + path;
         if (part == "games.xml") return "the catalogue: " + path;
-        if (part.rfind("update.", 0) == 0) return "an update file: " + path;
+        if (part.starts_with("update.")) return "an update file: " + path;
     }
     clean = path;
     return {};
@@ -93,18 +89,13 @@ std::string CleanPath(const char* raw, bool directory, std::string& clean, const
 std::optional<long> ManifestVersion(const std::string& text) {
     // [Package] Version=N; the manifest is tiny, so a line scan is enough.
     bool inPackage = false;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        start = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    for (std::string line : SplitLines(text)) {
+        while (!line.empty() && line.back() == ' ') line.pop_back();
         if (!line.empty() && line.front() == '[') {
             inPackage = line == "[Package]";
             continue;
         }
-        if (inPackage && line.rfind("Version=", 0) == 0) return ParseIniInteger(line.substr(8));
+        if (inPackage && line.starts_with("Version=")) return ParseIniInteger(line.substr(8));
     }
     return std::nullopt;
 }
@@ -235,14 +226,8 @@ bool MoveIntoPlace(const std::string& programFolder, const std::vector<std::stri
 }
 
 std::vector<std::string> MarkerFiles(const std::string& text) {
-    std::vector<std::string> files;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) files.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    std::vector<std::string> files = SplitLines(text);
+    std::erase(files, std::string());
     return files;
 }
 

@@ -209,7 +209,7 @@ void UpdateFlow::PackageFailed() {
 }
 
 bool UpdateFlow::DownloadWindowCloseQuery() {
-    if (!signature_ && !package_) return true;
+    if (!Downloading()) return true;
     for (Download* d : {signature_.get(), package_.get()})
         if (d) d->SetPaused(true);
     std::weak_ptr<bool> alive = alive_;

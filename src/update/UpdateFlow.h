@@ -91,7 +91,6 @@ private:
     void SignatureDone(const std::string& text);
     void PackageDone(const std::string& file);
     void PackageFailed();
-    void ProgressOf(std::uint64_t total, std::uint64_t read);
     // A download is released once its own event handler has returned.
     void Retire(std::unique_ptr<Download> download);
 
