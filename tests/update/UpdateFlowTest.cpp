@@ -92,6 +92,14 @@ struct Fixture {
         return false;
     }
     bool Settled() { return RunUntil([&] { return flow->IsIdle(); }); }
+    // A 12 MiB package offered, taken on demand, and its download under way.
+    bool StartLargeDownload() {
+        ServePackage(4, 12 * 1024 * 1024);
+        UpdateIni(Offer(4));
+        view.answers = {true};
+        flow->CheckOnDemand();
+        return RunUntil([&] { return view.progress > 0; });
+    }
 };
 
 TEST(UpdateFlowTest, NoNewerVersionIsSaidOnlyOnDemand) {
@@ -244,11 +252,7 @@ TEST(UpdateFlowTest, ClosingTheWindowAsksAndResumesOrAbandons) {
     for (bool abandon : {false, true}) {
         SCOPED_TRACE(abandon);
         Fixture f;
-        f.ServePackage(4, 12 * 1024 * 1024);
-        f.UpdateIni(f.Offer(4));
-        f.view.answers = {true};
-        f.flow->CheckOnDemand();
-        ASSERT_TRUE(RunUntil([&] { return f.view.progress > 0; }));
+        ASSERT_TRUE(f.StartLargeDownload());
         // A second check on demand brings the window forward and starts nothing.
         const std::size_t requests = f.server.Requests().size();
         f.flow->CheckOnDemand();
@@ -288,11 +292,7 @@ TEST(UpdateFlowTest, ClosingTheWindowAsksAndResumesOrAbandons) {
 // The shell ends in the middle of a download: nothing reaches the destroyed windows.
 TEST(UpdateFlowTest, DestroyedDuringDownloadReportsNothing) {
     Fixture f;
-    f.ServePackage(4, 12 * 1024 * 1024);
-    f.UpdateIni(f.Offer(4));
-    f.view.answers = {true};
-    f.flow->CheckOnDemand();
-    ASSERT_TRUE(RunUntil([&] { return f.view.progress > 0; }));
+    ASSERT_TRUE(f.StartLargeDownload());
     f.flow.reset();
     const int progress = f.view.progress;
     RunFor(std::chrono::milliseconds(300));

@@ -15,9 +15,7 @@ Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 
 import os
 import signal
-import subprocess
 import time
-from xml.sax.saxutils import quoteattr
 
 from shell_e2e_login import FOLDER, GAME_CAPTION, row_point, sessions, side_row
 from shell_harness import (GAME, OUT, Shell, account_menu_item, click, dialog_button, find_window, focus, grab,
@@ -38,21 +36,24 @@ class Program(Shell):
         super().__init__(x, site, os.path.join(OUT, name), (0, 0, 800, 600))
 
     def prepare(self):
-        items = ''.join('<item location=%s user=%s caption=%s pass=%s/>' % (
-            quoteattr(GAME), quoteattr(u), quoteattr(c), quoteattr(p)) for c, u, p in ACCOUNTS)
-        # Line breaks as character references, or the parser would give them back as blanks.
-        items = items.replace('\n', '&#10;')
-        path = os.path.join(self.folder, 'defaultuser.dat')
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write('<?xml version="1.0" encoding="UTF-8"?><folder><folder>%s</folder>'
-                    '<folder><folder/><folder/></folder></folder>' % items)
-        subprocess.run([self.exe, 'Encrypt', path], check=True)
+        # quoteattr writes line breaks as character references, which the parser gives back whole.
+        self.store_accounts({'location': GAME, 'user': u, 'caption': c, 'pass': p} for c, u, p in ACCOUNTS)
 
 
 def view_origin(x):
     th, b = skin_metrics()
     left, top, _, _ = find_window(x, TITLE)
     return left + b + VIEW_LEFT, top + th + VIEW_TOP
+
+
+def open_account_page(x, shell):
+    """"管理帐号数据": the options dialog on its account page; the list's origin once its first row
+    is drawn."""
+    account_menu_item(x, shell, '管理帐号数据')
+    find_window(x, TITLE)
+    view = view_origin(x)
+    wait_for('the first row', lambda: has_text(x, (view[0] + 12, view[1] + 8, 200, 20)))
+    return view
 
 
 def at(origin, dx, dy):
@@ -69,11 +70,8 @@ def case_edit(x, site):
     shell = Program(x, site, 'edit')
     try:
         shell.wait_tabs(1, 0)
-        account_menu_item(x, shell, '管理帐号数据')
-        find_window(x, TITLE)
-        view = view_origin(x)
         # The rows come up with their captions drawn as text.
-        wait_for('the first row', lambda: has_text(x, (view[0] + 12, view[1] + 8, 200, 20)))
+        view = open_account_page(x, shell)
         wait_for('the second row', lambda: has_text(x, (view[0] + 12, view[1] + 32, 200, 20)))
         screenshot(x, 'accounts-listed.png')
         assert not window_ids(x, '提示'), 'a script of the account data ran'
@@ -124,10 +122,7 @@ def case_add(x, site):
     shell = Program(x, site, 'add')
     try:
         shell.wait_tabs(1, 0)
-        account_menu_item(x, shell, '管理帐号数据')
-        find_window(x, TITLE)
-        view = view_origin(x)
-        wait_for('the first row', lambda: has_text(x, (view[0] + 12, view[1] + 8, 200, 20)))
+        view = open_account_page(x, shell)
         for password, overwrite in (('pw-1', False), ('pw-2', True)):
             th, b = skin_metrics()
             # "添加帐号" ends at the view's right edge, on the label line above it.
@@ -196,12 +191,10 @@ def case_page(x, site):
         shell.wait_tabs(1, 0)
         before = shell.accounts()
         others = set(web_processes(shell.proc.pid))
-        account_menu_item(x, shell, '管理帐号数据')
-        find_window(x, TITLE)
-        view = view_origin(x)
+        view = open_account_page(x, shell)
         first_header, second_header = (view[0] + 12, view[1] + 8, 200, 20), (view[0] + 12, view[1] + 32, 200, 20)
         password_line = (view[0] + 60, view[1] + 76, 190, 20)  # the open row's password box
-        wait_for('the rows', lambda: has_text(x, first_header) and has_text(x, second_header))
+        wait_for('the second row', lambda: has_text(x, second_header))
         # The page runs in a web process of its own, started with it.
         [page] = wait_for('the page\'s web process', lambda: list(set(web_processes(shell.proc.pid)) - others))
         click(x, at(view, 60, 18))

@@ -13,9 +13,7 @@ saw, on the profile file and on the shell's windows. Screenshots are left in OUT
 import json
 import os
 import signal
-import subprocess
 import time
-from xml.sax.saxutils import quoteattr
 
 from shell_harness import (GAME, OUT, Shell, answer_save_prompt, click, find_window, grab, log_in, run_cases,
                            screenshot, type_into, wait_for, web_processes, window_ids, xdo)
@@ -100,14 +98,7 @@ class Program(Shell):
     def prepare(self):
         if not self.saved:
             return
-        items = ''.join('<item caption=%s location=%s user=%s%s/>' % (
-            quoteattr(a['caption']), quoteattr(a['location']), quoteattr(a['user']),
-            ' pass=%s' % quoteattr(a['pass']) if 'pass' in a else '') for a in self.saved)
-        path = os.path.join(self.folder, 'defaultuser.dat')
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write('<?xml version="1.0" encoding="UTF-8"?><folder><folder>%s</folder>'
-                    '<folder><folder/><folder/></folder></folder>' % items)
-        subprocess.run([self.exe, 'Encrypt', path], check=True)
+        self.store_accounts({k: a[k] for k in ('caption', 'location', 'user', 'pass') if k in a} for a in self.saved)
 
     def open(self, location, user, game):
         """A tab host as the side bar starts one; waits for its tab to be the active one and to

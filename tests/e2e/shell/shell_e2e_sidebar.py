@@ -10,9 +10,7 @@ Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 
 import json
 import os
-import subprocess
 import time
-from xml.sax.saxutils import quoteattr
 
 from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, drag, find_window, grab, run_cases,
                            screenshot, skin_metrics, wait_for, window_gone, xdo)
@@ -28,13 +26,7 @@ class Program(Shell):
         super().__init__(x, site, os.path.join(OUT, name), placement)
 
     def prepare(self):
-        items = ''.join('<item caption=%s location=%s user=%s pass=%s/>' % (
-            quoteattr(GAME_CAPTION), quoteattr(GAME), quoteattr(u), quoteattr(p)) for u, p in ACCOUNTS)
-        path = os.path.join(self.folder, 'defaultuser.dat')
-        with open(path, 'w', encoding='utf-8') as f:
-            f.write('<?xml version="1.0" encoding="UTF-8"?><folder><folder>%s</folder>'
-                    '<folder><folder/><folder/></folder></folder>' % items)
-        subprocess.run([self.exe, 'Encrypt', path], check=True)
+        self.store_accounts({'caption': GAME_CAPTION, 'location': GAME, 'user': u, 'pass': p} for u, p in ACCOUNTS)
 
     def rows(self):
         """The side bar's painted rows in display order: (rect, depth, icon, selected, hot, caption)."""

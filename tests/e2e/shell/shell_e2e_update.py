@@ -23,8 +23,8 @@ import threading
 import time
 
 from shell_e2e_accounts import has_text, view_origin
-from shell_harness import (BINARY, CLOSE_HINT, GAME, OUT, SERVER, DemoSite, Shell, Xvfb, account_menu_item,
-                           bitmap_size, click, dialog_button, find_window, grab, hover, press_caption_button,
+from shell_harness import (BINARY, CLOSE_HINT, GAME, OUT, SERVER, DemoSite, Shell, account_menu_item, bitmap_size,
+                           click, dialog_button, find_window, grab, hover, press_caption_button, run_cases,
                            screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
 
 KEYS = os.environ.get('XYF_TEST_KEYS', '')
@@ -147,6 +147,11 @@ def top_left(rect):
     return rect and (rect[0], rect[1], rect[2] // 2, rect[3] // 2)
 
 
+def wait_download_progress(shell):
+    """The download window on screen with some progress drawn."""
+    wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+
+
 def answer(x, which):
     click(x, dialog_button(x, '提示', which))
     window_gone(x, '提示')
@@ -235,7 +240,7 @@ def case_abandon(x, site):
     try:
         find_window(x, '提示', 40)
         answer(x, YES)
-        wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+        wait_download_progress(shell)
         # Closing asks; No: the window stays and the download goes on to its end.
         press_download_window_close(x, shell)
         find_window(x, '提示')  # " 是否放弃下载更新文件？"
@@ -259,7 +264,7 @@ def case_abandon(x, site):
     try:
         find_window(x, '提示', 40)
         answer(x, YES)
-        wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+        wait_download_progress(shell)
         press_download_window_close(x, shell)
         find_window(x, '提示')
         answer(x, YES)
@@ -331,7 +336,7 @@ def case_on_demand(x, site):
         click(x, shell.centre('menu 检查新版本'))
         find_window(x, '提示', 40)  # "新版本经已发布，是否现在更新？"
         answer(x, YES)
-        wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+        wait_download_progress(shell)
         open_main_menu(x, shell)
         wait_for('the item greyed during the download', lambda: shell.numbers('menuoff 检查新版本') is not None)
         screenshot(x, 'menu-during-download.png')
@@ -368,7 +373,7 @@ def case_exit(x, site):
         exe_before = os.stat(shell.exe).st_ino
         find_window(x, '提示', 40)
         answer(x, YES)
-        wait_for('the download window with progress', lambda: (shell.numbers('updatewindow') or [0] * 5)[4] > 0, 60)
+        wait_download_progress(shell)
         os.kill(shell.proc.pid, signal.SIGTERM)
         wait_for('the shell to end', lambda: shell.proc.poll() is not None, 30)
         assert shell.proc.returncode == 0, shell.proc.returncode
@@ -502,21 +507,7 @@ def case_catalogue_picker(x, site):
         shell.stop()
 
 
-def run(case):
-    os.makedirs(OUT, exist_ok=True)
-    x = Xvfb()
-    site = None
-    try:
-        site = UpdateSite()
-        case(x, site)
-    finally:
-        if site:
-            site.stop()
-        x.stop()
-    print('ok')
-
-
 if __name__ == '__main__':
-    from shell_harness import CASE
-    run({'install': case_install, 'on_demand': case_on_demand, 'abandon': case_abandon, 'exit': case_exit, 'tampered': case_tampered, 'swapped': case_swapped,
-         'catalogue': case_catalogue, 'catalogue_picker': case_catalogue_picker}[CASE])
+    run_cases({'install': case_install, 'on_demand': case_on_demand, 'abandon': case_abandon, 'exit': case_exit,
+               'tampered': case_tampered, 'swapped': case_swapped, 'catalogue': case_catalogue,
+               'catalogue_picker': case_catalogue_picker}, UpdateSite)

@@ -21,6 +21,7 @@ import time
 import urllib.parse
 import urllib.request
 import xml.etree.ElementTree as ET
+from xml.sax.saxutils import quoteattr
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from xvfb_display import VirtualDisplay  # noqa: E402
@@ -150,6 +151,16 @@ class Shell:
     def panel_point(self, dx, dy):
         x, y, _, _ = self.numbers('panel')
         return x + dx, y + dy
+
+    def store_accounts(self, accounts):
+        """A default profile holding these saved accounts (dicts of attributes, in stored order),
+        scrambled by the program itself; for prepare()."""
+        items = ''.join('<item %s/>' % ' '.join('%s=%s' % (k, quoteattr(v)) for k, v in a.items()) for a in accounts)
+        path = os.path.join(self.folder, 'defaultuser.dat')
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write('<?xml version="1.0" encoding="UTF-8"?><folder><folder>%s</folder>'
+                    '<folder><folder/><folder/></folder></folder>' % items)
+        subprocess.run([self.exe, 'Encrypt', path], check=True)
 
     def profile(self):
         """The default profile as XML text: a copy run through the program's own unscrambling."""
@@ -420,13 +431,14 @@ def save_current_account(x, shell):
     account_menu_item(x, shell, '保存当前帐号')
 
 
-def run_cases(cases):
-    """Runs the case named on the command line against a private X server and demo site."""
+def run_cases(cases, site_type=None):
+    """Runs the case named on the command line against a private X server and demo site (a
+    DemoSite, or the given kind of it)."""
     os.makedirs(OUT, exist_ok=True)
     x = Xvfb()
     site = None
     try:
-        site = DemoSite()
+        site = (site_type or DemoSite)()
         cases[CASE](x, site)
     finally:
         if site:
