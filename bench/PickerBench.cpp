@@ -4,7 +4,7 @@
 #include "BenchCatalogue.h"
 #include "catalogue/GamePickerRows.h"
 #include "profiles/Scrambler.h"
-#include "shell/GamePicker.h"
+#include "shell/accounts/GamePicker.h"
 
 #include <benchmark/benchmark.h>
 #include <gtkmm/main.h>

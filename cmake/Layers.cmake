@@ -6,10 +6,13 @@
 
 set(XYF_LAYER_ROOT ${CMAKE_BINARY_DIR}/layers)
 
+# FOLDER may be nested (shell/tabs): its headers are then included as "shell/tabs/X.h", and the
+# root holds only that sub-folder, not its siblings.
 function(xyf_folder_root folder out)
   set(root ${XYF_LAYER_ROOT}/${folder})
   if(NOT EXISTS ${root}/${folder})
-    file(MAKE_DIRECTORY ${root})
+    get_filename_component(parent ${root}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
     file(CREATE_LINK ${CMAKE_SOURCE_DIR}/src/${folder} ${root}/${folder} SYMBOLIC)
   endif()
   set(${out} ${root} PARENT_SCOPE)

@@ -6,7 +6,7 @@
 #include "host/HostEndpoint.h"
 #include "protocol/Messages.h"
 #include "protocol/Payloads.h"
-#include "shell/ShellProtocol.h"
+#include "shell/tabs/ShellProtocol.h"
 
 #include <cstdio>
 #include <cstdlib>

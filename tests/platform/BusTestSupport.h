@@ -6,7 +6,7 @@
 #include "platform/Error.h"
 #include "host/HostEndpoint.h"
 #include "protocol/Messages.h"
-#include "shell/ShellProtocol.h"
+#include "shell/tabs/ShellProtocol.h"
 
 #include <gtest/gtest.h>
 

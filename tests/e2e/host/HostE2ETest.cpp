@@ -27,7 +27,7 @@
 #include "platform/GtkSetup.h"
 #include "platform/ProgramPaths.h"
 #include "protocol/Messages.h"
-#include "shell/ShellProtocol.h"
+#include "shell/tabs/ShellProtocol.h"
 
 namespace xyf {
 namespace {

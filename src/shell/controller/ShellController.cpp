@@ -1,0 +1,389 @@
+#include "shell/controller/ShellController.h"
+
+#include "platform/Error.h"
+#include "platform/ProgramPaths.h"
+#include "platform/XmlDocument.h"
+#include "profiles/AccountTransfer.h"
+#include "protocol/Messages.h"
+#include "shell/window/AboutInfo.h"
+#include "shell/tabs/RegistrationLookup.h"
+#include "shell/controller/StartupLoad.h"
+
+#include <cstdio>
+
+namespace xyf {
+
+ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder)
+    : ProtocolTabWindow(shell_),
+      bus_(bus),
+      settings_(settings),
+      view_(view),
+      programFolder_(programFolder),
+      mainHandle_(bus.CreateWindow({})),
+      panelHandle_(bus.CreateWindow({}, mainHandle_)),
+      panel2Handle_(bus.CreateWindow({}, panelHandle_)),
+      statusHandle_(bus.CreateWindow(
+          [this](const BusMessage& m) -> std::int64_t {
+              if (m.msg == WM_SETTEXT) {
+                  statusText_ = m.payload;
+                  view_.RepaintStatusBar();
+                  return 1;
+              }
+              return 0;
+          },
+          mainHandle_)),
+      shell_(bus, mainHandle_, statusHandle_,
+             [this](const std::string& location, const std::string& user) { return Lookup(location, user); }),
+      flow_(*this),
+      profile_(programFolder),
+      catalogue_(programFolder),
+      tree_(gameTree_, view),
+      lists_(profile_, tree_),
+      accounts_(profile_, lists_) {
+    bus_.SetShellWindow(mainHandle_);
+
+    shell_.onTabsChanged = [this] { TabsChanged(); };
+    shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };
+    shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { CapturedAccount(a); };
+    shell_.onRaise = [this] { view_.Raise(); };
+    shell_.onHostEnded = [this](int index) { HostEnded(index); };
+    shell_.onHostReplaced = [this](WindowHandle previous, WindowHandle host) {
+        flow_.HostReplaced(TabKeyOf(previous), TabKeyOf(host));
+        hostReplaced_ = true;
+    };
+    bus_.onPeerGone = [this](std::uint32_t connection) { shell_.ConnectionGone(connection); };
+}
+
+void ShellController::ReloadCatalogue() {
+    // Built again over whatever the catalogue holds afterwards, also when reading it failed.
+    const auto rebuild = [this] {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+        if (tree_.onChanged) tree_.onChanged();
+    };
+    gameTree_.Clear();
+    try {
+        catalogue_.LoadCatalogue();
+    } catch (const Error&) {
+        rebuild();
+        throw;
+    }
+    rebuild();
+}
+
+ShellController::~ShellController() {
+    bus_.onPeerGone = nullptr;
+    bus_.SetHandler(mainHandle_, {});
+    bus_.SetHandler(statusHandle_, {});
+}
+
+// ---- profiles ---------------------------------------------------------------------------------
+
+std::vector<std::string> ShellController::RunLoginDialog(const LoginPrompt& dialog, const std::string& name) {
+    ProfileLogin login(profile_, settings_);
+    if (dialog(login, name) && login.Succeeded()) {
+        login.Adopt();
+    } else {
+        login.Cancel();
+    }
+    return login.Afterwards();
+}
+
+void ShellController::LoadDefaultProfileWhenNone(std::vector<std::string>& problems) {
+    if (!profile_.Path().empty()) return;
+    profile_.SetPath(profile_.DefaultProfilePath());
+    for (std::string& p : LoadProfileKeepingDamaged(profile_, std::time(nullptr))) problems.push_back(std::move(p));
+}
+
+void ShellController::LogInAtStart(const LoginPrompt& dialog) {
+    const std::optional<std::string> last = LastProfileToOffer(settings_, profile_);
+    if (!last) return;
+    for (std::string& p : RunLoginDialog(dialog, *last)) startupProblems_.push_back(std::move(p));
+}
+
+void ShellController::LoadSideBar() {
+    LoadDefaultProfileWhenNone(startupProblems_);
+    try {
+        catalogue_.LoadCatalogue();
+    } catch (const Error& e) {
+        startupProblems_.push_back(e.what());
+    }
+    // The side bar's tree over whatever loaded: a profile whose folders cannot be made leaves it empty.
+    try {
+        gameTree_.Load(lists_.RecentGames(), lists_.MyGames(), catalogue_.Root());
+    } catch (const Error& e) {
+        startupProblems_.push_back(e.what());
+    }
+    if (tree_.onChanged) tree_.onChanged();
+}
+
+void ShellController::SwitchProfile(const LoginPrompt& dialog) {
+    std::vector<std::string> problems = RunLoginDialog(dialog, {});
+    LoadDefaultProfileWhenNone(problems);
+    // The tree's list rows belonged to the document just replaced: they are bound again before
+    // anything else looks at them. Nothing is saved here.
+    try {
+        gameTree_.RebindLists(lists_.RecentGames(), lists_.MyGames());
+    } catch (const Error& e) {
+        gameTree_.RebindLists({}, {});
+        problems.push_back(e.what());
+    }
+    if (tree_.onChanged) tree_.onChanged();
+    for (const std::string& p : problems) ShowError(p);
+}
+
+RegistrationLookup ShellController::Lookup(const std::string& location, const std::string& user) {
+    return LookUpRegistration(profile_, catalogue_, location, user);
+}
+
+int ShellController::ActiveProgress() const {
+    const int active = shell_.ActiveIndex();
+    return active >= 0 && active < static_cast<int>(shell_.Tabs().size()) ? shell_.Tabs()[active].progress : 0;
+}
+
+// ---- tabs -------------------------------------------------------------------------------------
+
+void ShellController::TabsChanged() {
+    const auto& tabs = shell_.Tabs();
+    const bool registered =
+        hostReplaced_ || (tabs.size() > knownTabs_ && !placedHosts_.count(TabKeyOf(tabs.back().host)));
+    hostReplaced_ = false;
+    view_.SyncHosts(tabs);
+    placedHosts_.clear();
+    for (const ShellTab& t : tabs) placedHosts_.insert(TabKeyOf(t.host));
+    knownTabs_ = tabs.size();
+    if (registered) {
+        flow_.TabRegistered(lastActive_);
+    } else {
+        UpdateTabBarButtons(flow_.Bar(), TabCount(), shell_.ActiveIndex());
+        view_.RepaintTabBar();
+    }
+    lastActive_ = shell_.ActiveIndex();
+}
+
+void ShellController::SetActiveIndex(int index) {
+    ProtocolTabWindow::SetActiveIndex(index);
+    lastActive_ = shell_.ActiveIndex();
+}
+
+void ShellController::ShowTabState(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    const ShellTab& t = shell_.Tabs()[index];
+    view_.ShowNavigation(t.canGoBack, t.canGoForward);
+}
+
+void ShellController::HideHost(int index) {
+    if (index < 0 || index >= TabCount()) return;
+    view_.HideHost(HostOf(index));
+}
+
+void ShellController::PlaceHost(int index, bool show) {
+    if (index < 0 || index >= TabCount()) return;
+    if (show && shell_.Tabs()[index].ended)
+        view_.ShowEnded(HostOf(index));
+    else if (show)
+        view_.ShowHost(HostOf(index));
+    else
+        view_.HideHost(HostOf(index));
+}
+
+void ShellController::HostEnded(int index) {
+    // The active tab's area says so at once (a protected one stays covered).
+    if (index == shell_.ActiveIndex()) PlaceHost(index, !flow_.Protected(index));
+    view_.RepaintTabBar();
+}
+
+bool ShellController::RestartTab(int index) {
+    if (index < 0 || index >= TabCount()) return false;
+    const ShellTab& t = shell_.Tabs()[index];
+    if (!t.ended || t.restarting) return false;
+    // What the tab's host was started with: the program, Panel2, the location, the user.
+    std::vector<std::string> argv{ExecutablePath(), std::to_string(panel2Handle_.id), t.location};
+    if (!t.user.empty()) argv.push_back(t.user);
+    if (!view_.StartTabHost(argv)) {
+        ShowError(kRestartFailedText);
+        return false;
+    }
+    return shell_.MarkRestarting(index);
+}
+
+bool ShellController::ActiveTabEnded() const {
+    const int active = shell_.ActiveIndex();
+    return active >= 0 && active < static_cast<int>(shell_.Tabs().size()) && shell_.Tabs()[active].ended;
+}
+
+// The home site itself; only the start-up tab opens on its game list.
+void ShellController::OpenHomeTab() { view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kHome)); }
+
+// ---- commands ---------------------------------------------------------------------------------
+
+void ShellController::ToggleFullScreen() {
+    fullScreen_.Toggle(view_);
+    ShowFullScreenButton();
+}
+
+bool ShellController::HandleKey(ShellKey key) {
+    if (!fullScreen_.HandleKey(key, view_)) return false;
+    ShowFullScreenButton();
+    return true;
+}
+
+bool ShellController::KeysBelongToPage(TabKey host) const {
+    for (const ShellTab& t : shell_.Tabs())
+        if (TabKeyOf(t.host) == host) return t.connection != 0;
+    return false;
+}
+
+void ShellController::ShowFullScreenButton() {
+    SetFullScreenButtonVisible(flow_.Bar(), fullScreen_.On());
+    view_.RepaintTabBar();
+}
+
+void ShellController::RunToolCommand(const ToolCommand& command) {
+    switch (command.action) {
+    case ToolAction::kHome:
+        view_.OpenTab(settings_.HomeSite());
+        break;
+    case ToolAction::kHostCommand:
+        // Refreshing a tab whose game ended starts it again.
+        if (command.command == HostCommand::kRefreshNow && ActiveTabEnded())
+            RestartTab(shell_.ActiveIndex());
+        else
+            PostToActiveTab(shell_, command.command);
+        break;
+    case ToolAction::kFullScreen:
+        ToggleFullScreen();
+        break;
+    case ToolAction::kAccountManager:
+        OpenOptions(OptionsPage::kAccounts);
+        break;
+    case ToolAction::kOptions:
+        OpenOptions(OptionsPage::kGeneral);
+        break;
+    case ToolAction::kOpenOverflow:  // the toolbar's own
+    case ToolAction::kNone:
+        break;
+    }
+}
+
+void ShellController::Run(ShellCommand command) {
+    const int tab = flow_.RememberedIndex();
+    switch (command) {
+    case ShellCommand::kCloseTab: flow_.Close(tab); break;
+    case ShellCommand::kLockTab: flow_.ToggleLock(tab); break;
+    case ShellCommand::kTabAutoRefresh: flow_.ToggleAutoRefresh(tab); break;
+    case ShellCommand::kTabRefreshInterval: flow_.AskAndSetRefreshInterval(tab); break;
+    case ShellCommand::kDuplicateTab: shell_.Duplicate(tab); break;
+    case ShellCommand::kProtectTab: flow_.Protect(tab); break;
+    case ShellCommand::kRefreshAll: flow_.RefreshAll(); break;
+    case ShellCommand::kRefreshInterval: flow_.AskAndSetActiveRefreshInterval(); break;
+    case ShellCommand::kAutoRefresh: flow_.ToggleActiveAutoRefresh(); break;
+    case ShellCommand::kSaveAccount: SaveCurrentAccount(); break;
+    case ShellCommand::kSwitchProfile: view_.SwitchProfile(); break;
+    case ShellCommand::kShowHide: view_.ToggleShown(); break;
+    case ShellCommand::kCheckUpdate: view_.CheckForUpdate(); break;
+    case ShellCommand::kAbout: view_.ShowAbout(); break;
+    case ShellCommand::kAboutPage: view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kAbout)); break;
+    case ShellCommand::kHomePage: OpenHomeTab(); break;
+    case ShellCommand::kCommunityPage:
+        view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kCommunity));
+        break;
+    case ShellCommand::kHelpPage: view_.OpenTab(SitePageAddress(settings_.HomeSite(), SitePage::kHelp)); break;
+    case ShellCommand::kExit: view_.Exit(); break;
+    case ShellCommand::kImportAccounts: ImportAccounts(); break;
+    case ShellCommand::kExportAccounts: ExportAccounts(); break;
+    case ShellCommand::kManageAccounts: OpenOptions(OptionsPage::kAccounts); break;
+    case ShellCommand::kNone: break;
+    }
+}
+
+bool ShellController::Checked(ShellCommand command) {
+    const int tab = flow_.RememberedIndex();
+    switch (command) {
+    case ShellCommand::kLockTab: return flow_.Locked(tab);
+    case ShellCommand::kTabAutoRefresh: return flow_.AutoRefreshChecked(tab);
+    case ShellCommand::kProtectTab: return flow_.Protected(tab);
+    case ShellCommand::kAutoRefresh: return flow_.ActiveAutoRefreshChecked();
+    default: return false;
+    }
+}
+
+void ShellController::OpenOptions(OptionsPage startPage) {
+    const std::optional<FilledOptions> chosen = view_.ShowOptions(startPage, autostart_);
+    if (!chosen) return;
+    try {
+        ApplyOptions(settings_, autostart_, chosen->general, chosen->accounts);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+}
+
+void ShellController::ReportStartupProblem(std::string text) { startupProblems_.push_back(std::move(text)); }
+
+void ShellController::ShowStartupProblems() {
+    std::vector<std::string> problems;
+    problems.swap(startupProblems_);
+    for (const std::string& text : problems) ShowError(text);
+}
+
+void ShellController::ShowError(const std::string& text) { view_.ShowMessageBox(text, kCaptionHint, MessageButtons::Ok); }
+
+// ---- accounts ---------------------------------------------------------------------------------
+
+void ShellController::CapturedAccount(const xyf::CapturedAccount& account) {
+    try {
+        HandleCapturedAccount(account, settings_, accounts_, view_);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+}
+
+void ShellController::SaveCurrentAccount() {
+    try {
+        xyf::SaveCurrentAccount(shell_.ActiveIndex() >= 0, [this] { return CaptureActiveTab(shell_); }, view_);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+}
+
+// ---- close and end ----------------------------------------------------------------------------
+
+bool ShellController::CloseRequested() {
+    try {
+        return RunCloseRequest(settings_, *this);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+    return false;
+}
+
+void ShellController::ClearAccounts() { RemoveUserDat(programFolder_); }
+
+void ShellController::ExportAccounts() {
+    AccountTransfer(profile_, lists_, view_).ExportAccounts(view_.ChooseAccountFileToSave());
+}
+
+void ShellController::ImportAccounts() {
+    try {
+        AccountTransfer(profile_, lists_, view_).ImportAccounts(view_.ChooseAccountFileToOpen());
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+}
+
+bool ShellController::End() {
+    if (ended_) return false;
+    ended_ = true;
+    try {
+        RunDestroy(settings_, *this);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return true;
+}
+
+void ShellController::CloseAllTabs() {
+    shell_.CloseAllTabs(kCloseTabDeadline);
+    knownTabs_ = 0;
+}
+
+}  // namespace xyf
