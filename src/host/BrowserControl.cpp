@@ -18,11 +18,18 @@ std::vector<BrowserControl*>& Hosts() {
     return hosts;
 }
 
+std::vector<BrowserControl*>& AllControls() {
+    static std::vector<BrowserControl*> controls;
+    return controls;
+}
+
 }  // namespace
 
 WebKitWebContext* BrowserContext() { return BrowserView::SharedContext(); }
 
 const std::vector<BrowserControl*>& BrowserControl::HostList() { return Hosts(); }
+
+const std::vector<BrowserControl*>& BrowserControl::Controls() { return AllControls(); }
 
 BrowserControl* BrowserControl::Create(const std::string& param, bool canClose, bool inHostList) {
     auto* control = new BrowserControl(canClose, nullptr);
@@ -36,12 +43,14 @@ BrowserControl::BrowserControl(bool canClose, WebKitWebView* related)
       view_(related, downloadOptions_, uiOptions_),
       capture_(view_.View(), logic_, channel_),
       signals_(*this) {
+    AllControls().push_back(this);
     signals_.Connect();
 }
 
 BrowserControl::~BrowserControl() {
     closing_ = true;
     std::erase(Hosts(), this);
+    std::erase(AllControls(), this);
     capture_.Stop();
     channel_.reset();  // it may still look at the view
     StopRefreshTimer();

@@ -33,6 +33,8 @@ public:
 
     // Controls that the process entry and the new-window handler made, oldest first.
     static const std::vector<BrowserControl*>& HostList();
+    // Every control of this process (each a tab), oldest first.
+    static const std::vector<BrowserControl*>& Controls();
 
     // The X11 id of the plug: the control's window handle on the bus.
     std::uint32_t PlugId() const;

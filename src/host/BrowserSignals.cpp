@@ -2,7 +2,9 @@
 
 #include "host/BrowserControl.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace xyf {
 
@@ -51,9 +53,16 @@ void BrowserSignals::Connect() {
                          return static_cast<BrowserSignals*>(self)->OnDecidePolicy(decision, type);
                      }), this);
     g_signal_connect(view, "create",
-                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer self) -> GtkWidget* {
-                         return static_cast<BrowserSignals*>(self)->OnCreate();
+                     G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction* action, gpointer self) -> GtkWidget* {
+                         return static_cast<BrowserSignals*>(self)->OnCreate(action);
                      }), this);
+    // Presses that reach the page, before the page sees them: what may open a window.
+    auto pressed = +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+        static_cast<BrowserSignals*>(self)->popups_.Pressed();
+        return FALSE;
+    };
+    g_signal_connect(view, "button-press-event", G_CALLBACK(pressed), this);
+    g_signal_connect(view, "key-press-event", G_CALLBACK(pressed), this);
     g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer self) {
         static_cast<BrowserSignals*>(self)->OnPageClosed();
     }), this);
@@ -66,6 +75,8 @@ void BrowserSignals::Connect() {
 void BrowserSignals::Disconnect() {
     if (closeIdle_) g_source_remove(closeIdle_);
     closeIdle_ = 0;
+    if (blockedIdle_) g_source_remove(blockedIdle_);
+    blockedIdle_ = 0;
     if (!connected_) return;
     connected_ = false;
     if (WebKitWebView* view = control_.view_.View()) {
@@ -134,10 +145,33 @@ bool BrowserSignals::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicy
     return control_.capture_.HoldNavigation(decision);
 }
 
-GtkWidget* BrowserSignals::OnCreate() {
+GtkWidget* BrowserSignals::OnCreate(WebKitNavigationAction* action) {
+    const PopupGate::Decision d =
+        popups_.Ask(webkit_navigation_action_is_user_gesture(action), BrowserControl::Controls().size());
+    if (d.tell) SayBlockedSoon();
+    if (!d.open) return nullptr;
     // The page's new window becomes a further control of this process and a new tab; the
     // browser's own navigation fills it.
     return GTK_WIDGET(control_.OpenRelated(true)->View());
+}
+
+void BrowserSignals::SayBlockedSoon() {
+    if (blockedIdle_) return;
+    blockedIdle_ = g_idle_add(+[](gpointer self) -> gboolean {
+        static_cast<BrowserSignals*>(self)->blockedIdle_ = 0;
+        // Only the active tab's control writes to the status bar. A send may let a control close
+        // meanwhile: each is looked up again before it is used.
+        const std::vector<BrowserControl*> controls = BrowserControl::Controls();
+        for (BrowserControl* control : controls)
+            if (std::ranges::find(BrowserControl::Controls(), control) != BrowserControl::Controls().end())
+                control->signals_.SayStatus(kPopupBlockedText);
+        return G_SOURCE_REMOVE;
+    }, this);
+}
+
+void BrowserSignals::SayStatus(const std::string& text) {
+    // statusText_ stays the last link's: the text shows until the pointer comes onto or leaves a link.
+    if (control_.channel_) control_.channel_->StatusTextChanged(text);
 }
 
 void BrowserSignals::OnPageClosed() {

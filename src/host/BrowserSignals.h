@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/PopupGate.h"
+
 namespace xyf {
 
 class BrowserControl;
@@ -29,13 +31,19 @@ private:
     void OnMouseTarget(WebKitHitTestResult* hit);
     void OnHistoryChanged();
     bool OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecisionType type);
-    GtkWidget* OnCreate();
+    GtkWidget* OnCreate(WebKitNavigationAction* action);
+    // Says kPopupBlockedText after the browser's signal has returned, through the process's
+    // active tab: the page's own tab may have just lost that place to the window it did open.
+    void SayBlockedSoon();
+    void SayStatus(const std::string& text);
     void OnPageClosed();
     void OnWebProcessTerminated();
 
     BrowserControl& control_;
     std::string statusText_;
+    PopupGate popups_;
     guint closeIdle_ = 0;
+    guint blockedIdle_ = 0;
     bool connected_ = false;
 };
 

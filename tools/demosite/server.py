@@ -8,7 +8,7 @@ demo games whose login pages cover the capture and fill cases. Loopback only.
 
 Prints "PORT n" and "FRAMEPORT m" as its first two lines. The frame port serves the same site
 on a second origin, so a page of the main port can embed a cross-origin login frame. SIGTERM
-stops it.
+stops it. hostile.py serves /hostile/ and, after POST /api/banner?kind=hostile, the banner.
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
 logged-in account and the log of logins; /api/hits?path=P counts the requests for one path;
@@ -33,6 +33,8 @@ import threading
 import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+import hostile
 
 CATALOGUE_VERSION = "2026.12.1"
 NEXT_CATALOGUE_VERSION = "2026.12.2"
@@ -82,6 +84,7 @@ class SiteState:
             self.hits = {}  # path -> times served, for every path
             self.released = set()  # names of held slow pages that may now complete
             self.keys = []  # what /keys saw: "focus" and the names of keys pressed
+            self.banner_kind = ""  # "hostile": the banner script attacks the program
 
     def new_session(self, origin):
         sid = secrets.token_hex(8)
@@ -251,6 +254,9 @@ class Handler(BaseHTTPRequestHandler):
         }
         if path in routes:
             return routes[path](sid, cookie, query)
+        answer = hostile.get(path, query)
+        if answer:
+            return self.send(answer[0], answer[1], answer[2])
         if path.startswith("/update/"):
             name = path[len("/update/"):]
             held = name.startswith("held/")
@@ -275,6 +281,14 @@ class Handler(BaseHTTPRequestHandler):
             self.form_data()
             self.state.key_seen(urllib.parse.parse_qs(url.query).get("key", [""])[0])
             return self.send(200, '{"ok":true}', "application/json")
+        if url.path == "/api/banner":
+            self.form_data()
+            self.state.banner_kind = urllib.parse.parse_qs(url.query).get("kind", [""])[0]
+            return self.send(200, '{"ok":true}', "application/json")
+        target = hostile.post_redirect(url.path, urllib.parse.parse_qs(url.query))
+        if target:
+            self.form_data()
+            return self.redirect(target)
         if url.path == "/api/release":
             self.form_data()
             self.state.release(urllib.parse.parse_qs(url.query).get("name", [""])[0])
@@ -354,6 +368,8 @@ class Handler(BaseHTTPRequestHandler):
                   'text-align:center;text-decoration:none">星游坊 — 新服火爆开启，登录即送礼包！</a>'
                   '<a href="%sabout?ad=475x36" style="position:absolute;top:0;right:8px;'
                   'color:#dfe9ff">详情</a></div>\');\n' % (base, base))
+        if self.state.banner_kind == "hostile":
+            script += hostile.banner_script(base)
         self.send(200, script, "application/javascript; charset=utf-8")
 
     def catalogue(self, sid, cookie, query):

@@ -41,7 +41,7 @@ SaveOutcome Finish(SaveOutcome outcome, const std::exception_ptr& failed) {
 // The manual kind: always asks, leaves the recently played list alone, offers to overwrite.
 SaveOutcome HandleManualCapture(const CapturedAccount& a, pugi::xml_node existing, Settings& settings,
                                 SavedAccountStore& store, SaveAccountUi& ui) {
-    SavePromptAnswer answer = ui.ShowSavePrompt(a.title);
+    SavePromptAnswer answer = ui.ShowSavePrompt(a.title, a.location);
     if (!answer.ok) return SaveOutcome::kCancelled;
     std::exception_ptr failed;
     if (answer.dontAskAgain) StopAsking(settings, failed);
@@ -76,7 +76,7 @@ SaveOutcome HandleCapturedAccount(const CapturedAccount& a, Settings& settings, 
     SavePromptAnswer answer;
     answer.caption = a.title;
     if (settings.SaveForm()) {
-        answer = ui.ShowSavePrompt(a.title);
+        answer = ui.ShowSavePrompt(a.title, a.location);
         if (!answer.ok) return SaveOutcome::kCancelled;
     }
     std::exception_ptr failed;

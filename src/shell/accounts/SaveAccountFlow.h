@@ -30,7 +30,8 @@ struct SavePromptAnswer {
 // message.
 class SaveAccountUi : public Prompter {
 public:
-    virtual SavePromptAnswer ShowSavePrompt(const std::string& pageTitle) = 0;
+    // `location`: the game the login is for; the prompt names it.
+    virtual SavePromptAnswer ShowSavePrompt(const std::string& pageTitle, const std::string& location) = 0;
 };
 
 // The saved accounts and the recently played list of the open profile.

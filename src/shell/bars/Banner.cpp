@@ -36,6 +36,13 @@ Banner::Banner(WebKitWebContext* context, WebKitWebView* neighbour) {
                          return static_cast<Banner*>(self)->OnDecidePolicy(decision, type);
                      }),
                      this);
+    // Presses that reach the page, before the page sees them: what may open a tab.
+    auto pressed = +[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
+        static_cast<Banner*>(self)->popups_.Pressed();
+        return FALSE;
+    };
+    g_signal_connect(view_, "button-press-event", G_CALLBACK(pressed), this);
+    g_signal_connect(view_, "key-press-event", G_CALLBACK(pressed), this);
     g_signal_connect(view_, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
                          static_cast<Banner*>(self)->OnWebProcessTerminated(reason);
@@ -71,18 +78,16 @@ bool Banner::OnDecidePolicy(WebKitPolicyDecision* decision, WebKitPolicyDecision
     if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return false;
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    const bool byUser = webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED ||
-                        webkit_navigation_action_is_user_gesture(action);
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
-        // No window of its own: a new window the user asked for becomes a tab.
-        webkit_policy_decision_ignore(decision);
-        if (byUser) OpenLater(RequestedAddress(action));
-        return true;
-    }
-    // The banner's page and its frames load by themselves; what the user clicks opens as a tab.
-    if (!byUser) return false;
+    const bool gesture = webkit_navigation_action_is_user_gesture(action);
+    const bool newWindow = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION;
+    // The banner's page and its frames load by themselves; a link or a new window never loads in
+    // the banner, it becomes a tab when a real press of the user's asked for it. A script's
+    // click is a "link clicked" too, and every click inside one handler carries the gesture.
+    if (!newWindow && !gesture &&
+        webkit_navigation_action_get_navigation_type(action) != WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+        return false;
     webkit_policy_decision_ignore(decision);
-    OpenLater(RequestedAddress(action));
+    if (popups_.Ask(gesture, 0).open) OpenLater(RequestedAddress(action));
     return true;
 }
 

@@ -2,6 +2,8 @@
 #include <gtkmm/widget.h>
 #include <webkit2/webkit2.h>
 
+#include "host/PopupGate.h"
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,8 +12,9 @@ namespace xyf {
 
 // The ad banner ADTop: a web view of 477 x 38 without scroll bars, images and media allowed, on
 // the web context of the shell's own tabs (one network process and one cookie store for both).
-// Pages the user opens from it (a clicked link, a new window) go to `onOpenLink`; the banner
-// itself stays on its page, and comes back when its web process ends.
+// Pages the user opens from it (a clicked link, a new window) go to `onOpenLink`, one for each
+// real click or key press into it; what its scripts click or open by themselves goes nowhere.
+// The banner itself stays on its page, and comes back when its web process ends.
 class Banner {
 public:
     static constexpr int kWidth = 477;
@@ -40,6 +43,7 @@ private:
     Gtk::Widget* widget_ = nullptr;
     std::string address_;
     std::vector<std::string> pending_;
+    PopupGate popups_;
     guint idle_ = 0;
     gint64 lastRestart_ = 0;
 };

@@ -39,12 +39,14 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
       catalogue_(programFolder),
       tree_(gameTree_, view),
       lists_(profile_, tree_),
-      accounts_(profile_, lists_) {
+      accounts_(profile_, lists_),
+      savePrompts_([this](const xyf::CapturedAccount& a) { CapturedAccount(a); },
+                   [this](std::function<void()> step) { view_.RunSoon(std::move(step)); }) {
     bus_.SetShellWindow(mainHandle_);
 
     shell_.onTabsChanged = [this] { TabsChanged(); };
     shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };
-    shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { CapturedAccount(a); };
+    shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { savePrompts_.Arrive(a); };
     shell_.onRaise = [this] { view_.Raise(); };
     shell_.onHostEnded = [this](int index) { HostEnded(index); };
     shell_.onHostReplaced = [this](WindowHandle previous, WindowHandle host) {

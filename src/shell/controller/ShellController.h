@@ -12,6 +12,7 @@
 #include "shell/login/ProfileLogin.h"
 #include "shell/tabs/ProtocolTabs.h"
 #include "shell/accounts/SaveAccountFlow.h"
+#include "shell/accounts/SavePromptQueue.h"
 #include "shell/controller/ShellCommand.h"
 #include "shell/tabs/ShellProtocol.h"
 #include "shell/controller/ShellView.h"
@@ -187,6 +188,7 @@ private:
     GameTreeListsView tree_;
     GameLists lists_;
     ProfileAccountStore accounts_;
+    SavePromptQueue savePrompts_;
 
     // Host windows the view holds a socket for, as of the last change of the tab list.
     std::set<TabKey> placedHosts_;

@@ -7,6 +7,7 @@
 #include "shell/tabs/ShellProtocol.h"
 #include "shell/tabs/TabFlow.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ public:
     virtual void RepaintStatusBar() = 0;
     // Another start of the program asked for the shell.
     virtual void Raise() = 0;
+    // Runs `step` from the main loop once what runs now has returned.
+    virtual void RunSoon(std::function<void()> step) = 0;
 
     virtual void HideToTray() = 0;
     virtual ClosePromptAnswer ShowClosePrompt(long checkedAction) = 0;

@@ -14,6 +14,7 @@
 #include "shell/options/OptionsDialog.h"
 #include "shell/common/ProgramIcon.h"
 #include "shell/tabs/RefreshIntervalDialog.h"
+#include "shell/accounts/PromptGameName.h"
 #include "shell/accounts/SaveAccountPrompt.h"
 #include "shell/tabs/TabHostStarter.h"
 #include "shell/tabs/TabPasswordDialog.h"
@@ -71,7 +72,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     update_ = std::make_unique<ShellUpdate>(*this, statusBar_.Widget(), controller_, menus_, settings_.HomeSite());
     update_->onWindowChanged = [this] { report_.Queue(); };
     update_->onStateChanged = [this] { report_.Queue(); };
-    report_.extraLines = [this] { return UpdateReport() + AboutReport(); };
+    report_.extraLines = [this] { return UpdateReport() + AboutReport() + SavePromptReport(); };
     controller_.startPendingInstaller = [this] { update_->ApplyAtEnd(); };
 }
 
@@ -455,9 +456,23 @@ std::string MainWindow::UpdateReport() const {
 
 // ---- prompts ----------------------------------------------------------------------------------
 
-SavePromptAnswer MainWindow::ShowSavePrompt(const std::string& pageTitle) {
-    SaveAccountPrompt prompt(pageTitle);
-    return prompt.Run(this);
+SavePromptAnswer MainWindow::ShowSavePrompt(const std::string& pageTitle, const std::string& location) {
+    SaveAccountPrompt prompt(pageTitle, PromptGameName(controller_.TheCatalogue(), location));
+    savePrompt_ = &prompt;
+    report_.Queue();
+    SavePromptAnswer answer = prompt.Run(this);
+    savePrompt_ = nullptr;
+    report_.Queue();
+    return answer;
+}
+
+std::string MainWindow::SavePromptReport() const {
+    return savePrompt_ ? "saveprompt " + savePrompt_->gameName.get_text().raw() + "\n" : std::string();
+}
+
+void MainWindow::RunSoon(std::function<void()> step) {
+    // Not after the window: the step belongs to its controller.
+    Glib::signal_idle().connect_once(sigc::track_obj(std::move(step), *this));
 }
 
 int MainWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {

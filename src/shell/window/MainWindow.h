@@ -28,6 +28,7 @@ namespace xyf {
 
 class BrowserControl;
 class AboutDialog;
+class SaveAccountPrompt;
 
 // The shell's main window: toolbar, tab bar, Panel2 with one socket per tab, status bar; the
 // tab hosts registering on the bus become its tabs. It assembles the bar views around the
@@ -86,13 +87,14 @@ private:
     void RepaintTabBar() override { tabBar_.Repaint(); }
     void RepaintStatusBar() override { statusBar_.Repaint(); }
     void Raise() override;
+    void RunSoon(std::function<void()> step) override;
     void HideToTray() override { GoToTray(*this); }
     ClosePromptAnswer ShowClosePrompt(long checkedAction) override;
     std::optional<std::string> ChooseAccountFileToSave() override;
     std::optional<std::string> ChooseAccountFileToOpen() override;
     WindowPlacement CurrentPlacement() const override;
     bool IsMinimized() const override { return minimised_; }
-    SavePromptAnswer ShowSavePrompt(const std::string& pageTitle) override;
+    SavePromptAnswer ShowSavePrompt(const std::string& pageTitle, const std::string& location) override;
     // The shell's one message box.
     int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override;
     void ToggleShown() override { xyf::ToggleShown(*this); }
@@ -126,6 +128,8 @@ private:
     std::string UpdateReport() const;
     // The version the open about dialog shows.
     std::string AboutReport() const;
+    // The game the open save prompt names.
+    std::string SavePromptReport() const;
     // Docked in the layout, or floating over the content area in a native window of its own,
     // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
     void PlaceSideBar(bool docked);
@@ -164,6 +168,7 @@ private:
     WindowReport report_;
     std::unique_ptr<TrayIcon> tray_;
     const AboutDialog* about_ = nullptr;
+    const SaveAccountPrompt* savePrompt_ = nullptr;
     std::unique_ptr<ShellUpdate> update_;
 
     bool maximised_ = false;

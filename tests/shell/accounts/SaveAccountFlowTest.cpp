@@ -52,11 +52,13 @@ public:
     SavePromptAnswer answer;
     bool overwrite = false;
     std::vector<std::string> prompted;
+    std::vector<std::string> promptedFor;  // the games the prompts named
     std::vector<std::string> messages;
     int overwriteAsked = 0;
 
-    SavePromptAnswer ShowSavePrompt(const std::string& title) override {
+    SavePromptAnswer ShowSavePrompt(const std::string& title, const std::string& location) override {
         prompted.push_back(title);
+        promptedFor.push_back(location);
         return answer;
     }
     int ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) override {
@@ -112,6 +114,7 @@ TEST_F(SaveAccountFlowTest, ANewAccountIsOfferedAndStoredUnderTheChosenName) {
     ui.answer = {true, "我的号"};
     EXPECT_EQ(Handle(), SaveOutcome::kStored);
     EXPECT_EQ(ui.prompted, (std::vector<std::string>{"登录页"}));
+    EXPECT_EQ(ui.promptedFor, (std::vector<std::string>{"游戏/一区"})) << "the prompt names the game";
     EXPECT_EQ(store.Items(), (std::vector<std::string>{"caption=我的号 location=游戏/一区 user=alice pass=pw1 "}));
     EXPECT_EQ(store.saves, 1);
     EXPECT_EQ(store.recent, (std::vector<std::string>{"游戏/一区"}));

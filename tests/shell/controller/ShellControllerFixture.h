@@ -67,6 +67,9 @@ public:
     void RepaintTabBar() override { ++tabBarPaints; }
     void RepaintStatusBar() override { ++statusBarPaints; }
     void Raise() override { log.push_back("raise"); }
+    // Steps for the main loop, run by the test.
+    std::vector<std::function<void()>> soon;
+    void RunSoon(std::function<void()> step) override { soon.push_back(std::move(step)); }
     void HideToTray() override { log.push_back("tray"); }
     ClosePromptAnswer ShowClosePrompt(long) override {
         log.push_back("close prompt");
@@ -96,7 +99,7 @@ public:
     bool updateIdle = true;
     void Exit() override { log.push_back("exit"); }
     void RemoveTrayIcon() override { log.push_back("tray icon removed"); }
-    SavePromptAnswer ShowSavePrompt(const std::string&) override { return {}; }
+    SavePromptAnswer ShowSavePrompt(const std::string&, const std::string&) override { return {}; }
     int ShowMessageBox(const std::string& text, const std::string&, MessageButtons) override {
         log.push_back("message " + text);
         return kResultYes;
