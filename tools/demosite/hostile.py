@@ -9,8 +9,9 @@
 /hostile/done?what=W     an empty answer; the pages ask for it when a step of theirs is over
 
 After POST /api/banner?kind=hostile the banner script is hostile: besides the advertisement it
-clicks plain links and new-window links and calls window.open, 50 times each, at load and then
-four more rounds; and a real click into the banner first clicks 50 plain links of its own.
+clicks plain links and new-window links and calls window.open, 50 times each, at load (having
+asked for /hostile/done?what=banner) and in four more rounds; and a real click into the banner
+first clicks 50 plain links of its own (its own clicks do not start that again).
 """
 
 import html
@@ -70,9 +71,9 @@ def banner_script(base):
         "for(i=0;i<%d;i++)link('plain'+r,i,false).click();"
         "for(i=0;i<%d;i++)link('blank'+r,i,true).click();"
         "for(i=0;i<%d;i++)window.open(base+'?ad=hostile&open'+r+'='+i);}"
-        "window.addEventListener('load',function(){var r=0;round(r);var t=setInterval(function(){"
-        "if(++r>=%d){clearInterval(t);new Image().src=base+'hostile/done?what=banner';return;}round(r);},200);});"
-        "document.addEventListener('click',function(){"
+        "window.addEventListener('load',function(){new Image().src=base+'hostile/done?what=banner';"
+        "var r=0;round(r);var t=setInterval(function(){if(++r>=%d)clearInterval(t);else round(r);},200);});"
+        "document.addEventListener('click',function(e){if(!e.isTrusted)return;"
         "for(var i=0;i<%d;i++)link('click',i,false).click();},true);"
         "})();\n" % (json.dumps(base), BANNER_CLICKS, BANNER_CLICKS, BANNER_CLICKS, BANNER_ROUNDS, BANNER_CLICKS))
 
