@@ -94,7 +94,10 @@ def case_popups(x, site):
             """One real click once `loads` pages have loaded; then `tabs` tabs."""
             wait_for('page %d loaded' % loads, lambda: site.hits('/hostile/done?what=loaded') >= loads)
             done = site.hits('/hostile/done?what=popups')
-            click(x, point)
+            if loads == 1:
+                click(x, point)
+            else:
+                xdo(x, 'click', 1)  # the pointer is there already (a move onto it would wait)
             wait_for('the click handler done', lambda: site.hits('/hostile/done?what=popups') > done)
             shell.wait_tabs(tabs, tabs - 1)
 
