@@ -158,6 +158,21 @@ class DemoSiteTest(unittest.TestCase):
         self.get_text("/games/popup/")
         self.assertEqual(1, len(self.site.sessions()["sessions"]))
 
+    def test_hostile_pages_and_banner(self):
+        self.assertIn("window.open", self.get_text("/hostile/popups")[1])
+        form = self.get_text("/hostile/autologin?user=beta")[1]
+        self.assertIn("f.submit()", form)
+        # The login leads to a page that does not submit again: the loop ends after one login.
+        resp, _ = self.site.request("POST", "/hostile/autologin/login?user=beta", body={"user": "beta"})
+        self.assertEqual((303, "/hostile/autologin?done=1&user=beta"), (resp.status, resp.getheader("Location")))
+        self.assertNotIn("submit", self.get_text(resp.getheader("Location"))[1])
+        # The banner turns hostile on request, and plain again with a reset.
+        self.assertNotIn("window.open", self.get_text("/475x36.js")[1])
+        self.site.request("POST", "/api/banner?kind=hostile", body={})
+        self.assertIn("window.open", self.get_text("/475x36.js")[1])
+        self.site.request("POST", "/api/reset", body={})
+        self.assertNotIn("window.open", self.get_text("/475x36.js")[1])
+
     def test_slow_page_keeps_sending_and_stop_still_works(self):
         conn = http.client.HTTPConnection("127.0.0.1", self.site.port, timeout=10)
         conn.request("GET", "/slow")
