@@ -18,7 +18,7 @@ import os
 import subprocess
 import time
 
-from shell_harness import (GAME, OUT, Shell, answer_save_prompt, click, dialog_button, find_window, log_in,
+from shell_harness import (GAME, OUT, Shell, answer_save_prompt, click, find_window, log_in, message_box_button,
                            run_cases, screenshot, wait_for, window_gone, window_ids)
 
 PASSWORD = 'Pw-only-for-a'
@@ -105,10 +105,10 @@ def case_moved(x, site):
 
 
 def answer_question(x, yes):
-    """The message box about an account without a site: 是 (left) or 否 (right)."""
-    left, top, w, h = find_window(x, '提示')
+    """The message box about an account without a site: 是 or 否."""
+    find_window(x, '提示')
     screenshot(x, 'question.png')
-    click(x, dialog_button(x, '提示', 0 if yes else 1))
+    click(x, message_box_button(x, '提示', 0 if yes else 1))
     window_gone(x, '提示')
 
 

@@ -350,6 +350,16 @@ def dialog_button(x, title, which):
     return right - width // 2, top + h - b - 17
 
 
+def message_box_button(x, title, which):
+    """Centre of a Yes/No message box's button (0 是, 1 否): the pair centred under the text,
+    buttons as wide as button.bmp and 8 apart."""
+    _, b = skin_metrics()
+    width = bitmap_size('button.bmp')[0]
+    left, top, w, h = find_window(x, title)
+    offset = (width + 8) // 2
+    return left + w // 2 + (offset if which else -offset), top + h - b - 17
+
+
 def screenshot(x, name):
     path = os.path.join(OUT, name)
     subprocess.run(['import', '-window', 'root', path], env=dict(os.environ, DISPLAY=x.display), check=True)
