@@ -172,7 +172,8 @@ public:
     void BackPossible(bool) override {}
     void ForwardPossible(bool) override {}
     void Progress(std::int64_t, std::int64_t) override {}
-    bool SendCapturedAccount(const std::string&, const std::string&) override { return true; }
+    bool SendCapturedAccount(const std::string&, const std::string&, const std::string&) override { return true; }
+    bool ConfirmFillSite(const std::string&) override { return false; }
 };
 
 // A toplevel with a socket that embeds the control's plug, as the shell's tab does.

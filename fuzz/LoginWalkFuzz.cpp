@@ -13,7 +13,9 @@ namespace {
 class Document : public xyf::LoginDocument {
 public:
     std::vector<xyf::LoginInput> inputs;
+    std::string origin;
     bool IsHtml() override { return true; }
+    std::string Origin() override { return origin; }
     std::size_t InputCount() override { return inputs.size(); }
     xyf::LoginInput Input(std::size_t i) override { return inputs.at(i); }
     void SetValue(std::size_t i, const std::string& value) override { inputs.at(i).value = value; }
@@ -22,11 +24,14 @@ public:
 };
 
 void Replies(const std::uint8_t* data, std::size_t size) {
-    const char* types[] = {"(bss)", "(bbb)", "(sss)", "v"};
+    const char* types[] = {"(bsss)", "(bbb)", "(ssss)", "(as)", "v"};
     GBytes* bytes = g_bytes_new(data + 1, size - 1);
-    GVariant* v = g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(types[data[0] % 4]), bytes, FALSE));
+    GVariant* v = g_variant_ref_sink(g_variant_new_from_bytes(G_VARIANT_TYPE(types[data[0] % 5]), bytes, FALSE));
     if (auto login = xyf::ReadCaptureReply(v)) {
         if (login->user.empty() || login->password.empty() || login->user.size() > xyf::kMaxFieldBytes) std::abort();
+    }
+    if (auto sites = xyf::ReadLoginSitesReply(v)) {
+        if (sites->size() > xyf::kMaxLoginSites) std::abort();
     }
     if (auto fill = xyf::ReadFillReply(v)) {
         if (fill->userWritten && !fill->userUsed) std::abort();
@@ -52,6 +57,10 @@ void Walks(const std::uint8_t* data, std::size_t size) {
     xyf::FillAccount account{"user", "pass", size % 2 ? "yzm" : ""};
     const bool written = xyf::FillLoginForm(document, account);
     if (written && (!account.user.empty() || !account.password.empty())) std::abort();
+    // A page of another site than the account's gets nothing.
+    document.origin = "http://page.cn";
+    xyf::FillAccount elsewhere{"user", "pass", "", "http://other.cn"};
+    if (xyf::FillLoginPage({&document}, elsewhere) || elsewhere.password != "pass") std::abort();
 }
 
 }  // namespace

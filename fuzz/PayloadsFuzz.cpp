@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const xyf::RegistrationReply reply = xyf::ReadRegistrationReply(text);
     const std::size_t lines = xyf::SplitLines(text).size();
-    if (reply.captureArmed != (lines == 3 || lines == 4)) std::abort();
+    if (reply.captureArmed != (lines >= 3)) std::abort();
     if (!reply.captureArmed && reply.address != text) std::abort();
 
     if (auto record = xyf::ReadCapturedAccountRecord(text)) {

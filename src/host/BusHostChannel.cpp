@@ -60,8 +60,11 @@ void BusHostChannel::Progress(std::int64_t progress, std::int64_t maximum) {
     if (endpoint_) endpoint_->Progress(progress, maximum);
 }
 
-bool BusHostChannel::SendCapturedAccount(const std::string& user, const std::string& password) {
-    return endpoint_ && endpoint_->SendCapturedAccount(user, password);
+bool BusHostChannel::SendCapturedAccount(const std::string& user, const std::string& password,
+                                         const std::string& origin) {
+    return endpoint_ && endpoint_->SendCapturedAccount(user, password, origin);
 }
+
+bool BusHostChannel::ConfirmFillSite(const std::string& origin) { return endpoint_ && endpoint_->ConfirmFillSite(origin); }
 
 }  // namespace xyf

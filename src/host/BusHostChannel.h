@@ -25,7 +25,9 @@ public:
     void BackPossible(bool possible) override;
     void ForwardPossible(bool possible) override;
     void Progress(std::int64_t progress, std::int64_t maximum) override;
-    bool SendCapturedAccount(const std::string& user, const std::string& password) override;
+    bool SendCapturedAccount(const std::string& user, const std::string& password,
+                             const std::string& origin) override;
+    bool ConfirmFillSite(const std::string& origin) override;
 
     WindowHandle Window() const { return window_; }
 

@@ -66,7 +66,7 @@ void CaptureFillCycle::Stop() {
 }
 
 void CaptureFillCycle::Arm(const RegistrationReply& reply) {
-    if (reply.captureArmed) logic_.Arm(reply.checkField, reply.user, reply.password);
+    if (reply.captureArmed) logic_.Arm(reply.checkField, reply.user, reply.logins);
 }
 
 void CaptureFillCycle::PageCommitted() {
@@ -138,7 +138,7 @@ void CaptureFillCycle::OnCaptureReply(GObject* view, GAsyncResult* result, gpoin
         if (std::optional<CapturedLogin> login = ReadCaptureReply(parameters)) {
             if (!pending->automatic || self->logic_.CaptureArmed()) {
                 if (pending->automatic) self->logic_.Disarm();
-                if (self->channel_) self->channel_->SendCapturedAccount(login->user, login->password);
+                if (self->channel_) self->channel_->SendCapturedAccount(login->user, login->password, login->origin);
                 sent = true;
             }
         }
@@ -177,10 +177,48 @@ void CaptureFillCycle::StopAutoFillTimer() {
     autoFillTimer_ = 0;
 }
 
+// A tick first asks the page which sites its login forms belong to; no password leaves the
+// control before one of them is the password's own site.
 void CaptureFillCycle::AutoFillTick() {
     if (!hasDocument_ || !view_) return;
-    webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kFillMessage, MakeFillRequest(logic_.Account())),
-                                         cancellable_, &CaptureFillCycle::OnFillReply, this);
+    webkit_web_view_send_message_to_page(view_, webkit_user_message_new(kLoginSitesMessage, nullptr), cancellable_,
+                                         &CaptureFillCycle::OnLoginSitesReply, this);
+}
+
+void CaptureFillCycle::OnLoginSitesReply(GObject* view, GAsyncResult* result, gpointer data) {
+    bool cancelled = false;
+    GVariant* parameters = ReplyParameters(view, result, cancelled);
+    if (!cancelled) {
+        auto* self = static_cast<CaptureFillCycle*>(data);
+        self->DecideFill(ReadLoginSitesReply(parameters).value_or(std::vector<std::string>{}));
+    }
+    if (parameters) g_variant_unref(parameters);
+}
+
+void CaptureFillCycle::DecideFill(const std::vector<std::string>& formOrigins) {
+    FillDecision decision = logic_.DecideFill(formOrigins);
+    if (decision.step == FillDecision::Step::kAsk) {
+        // Asked once: yes ties the password to this site, no ends auto-fill in this control.
+        if (channel_ && channel_->ConfirmFillSite(decision.pageOrigin)) {
+            logic_.RecordSite(decision.login, decision.pageOrigin);
+            decision.step = FillDecision::Step::kFill;
+        } else {
+            logic_.GiveUpFill();
+            return;
+        }
+        // The page may have gone while the shell asked.
+        if (!hasDocument_ || !view_) return;
+    }
+    if (decision.step == FillDecision::Step::kFill) {
+        logic_.Choose(decision.login);
+        webkit_web_view_send_message_to_page(view_,
+                                             webkit_user_message_new(kFillMessage, MakeFillRequest(logic_.Account())),
+                                             cancellable_, &CaptureFillCycle::OnFillReply, this);
+        return;
+    }
+    if (decision.step == FillDecision::Step::kRefuse && channel_ && logic_.FirstRefusal(decision.pageOrigin))
+        channel_->StatusTextChanged(RefusedFillText(decision.pageOrigin, decision.accountOrigin));
+    if (logic_.AfterFill(false, false, false, !webkit_web_view_is_loading(view_))) StartAutoFillTimer();
 }
 
 void CaptureFillCycle::OnFillReply(GObject* view, GAsyncResult* result, gpointer data) {

@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "host/ControlLogic.h"
 #include "host/HostChannel.h"
@@ -45,8 +47,11 @@ private:
     void StartAutoFillTimer();
     void StopAutoFillTimer();
     void AutoFillTick();
+    // Fills, asks the shell or refuses for the sites of the page's login forms.
+    void DecideFill(const std::vector<std::string>& formOrigins);
 
     static void OnCaptureReply(GObject* view, GAsyncResult* result, gpointer data);
+    static void OnLoginSitesReply(GObject* view, GAsyncResult* result, gpointer data);
     static void OnFillReply(GObject* view, GAsyncResult* result, gpointer data);
 
     WebKitWebView* view_;

@@ -78,14 +78,50 @@ bool ControlLogic::SetForwardPossible(bool possible) {
     return changed;
 }
 
-void ControlLogic::Arm(const std::string& checkField, const std::string& user,
-                       const std::string& password) {
-    account_ = FillAccount{user, password, checkField};
+void ControlLogic::Arm(const std::string& checkField, const std::string& user, std::vector<SavedLogin> logins) {
+    account_ = FillAccount{user, "", checkField, ""};
+    logins_ = std::move(logins);
+    refused_.clear();
     armed_ = true;
 }
 
+bool ControlLogic::AutoFillDue() const {
+    return !account_.user.empty() &&
+           std::any_of(logins_.begin(), logins_.end(), [](const SavedLogin& l) { return !l.password.empty(); });
+}
+
+FillDecision ControlLogic::DecideFill(const std::vector<std::string>& formOrigins) const {
+    return xyf::DecideFill(logins_, formOrigins);
+}
+
+void ControlLogic::Choose(std::size_t login) {
+    if (login >= logins_.size()) return;
+    account_.password = logins_[login].password;
+    account_.origin = logins_[login].origin;
+}
+
+void ControlLogic::RecordSite(std::size_t login, const std::string& origin) {
+    if (login < logins_.size() && logins_[login].origin.empty()) logins_[login].origin = origin;
+}
+
+void ControlLogic::GiveUpFill() {
+    logins_.clear();
+    account_.user.clear();
+    account_.password.clear();
+}
+
+bool ControlLogic::FirstRefusal(const std::string& pageOrigin) {
+    if (std::find(refused_.begin(), refused_.end(), pageOrigin) != refused_.end()) return false;
+    refused_.push_back(pageOrigin);
+    return true;
+}
+
 bool ControlLogic::AfterFill(bool userWritten, bool passwordUsed, bool userUsed, bool pageComplete) {
-    if (passwordUsed) account_.password.clear();
+    // One login form per control: a password written once is not offered again.
+    if (passwordUsed) {
+        account_.password.clear();
+        logins_.clear();
+    }
     if (userUsed || userWritten) account_.user.clear();
     return !userWritten && !pageComplete;
 }

@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "host/FillSites.h"
 #include "host/LoginWalk.h"
 #include "protocol/Messages.h"
 
@@ -49,13 +51,23 @@ public:
     bool AutoRefresh() const { return autoRefresh_; }
     unsigned RefreshInterval() const { return interval_; }
 
-    // From the registration reply.
-    void Arm(const std::string& checkField, const std::string& user, const std::string& password);
+    // From the registration reply: the user and the passwords saved for it, each with its site.
+    void Arm(const std::string& checkField, const std::string& user, std::vector<SavedLogin> logins);
     bool CaptureArmed() const { return armed_; }
     void Disarm() { armed_ = false; }
 
-    // Auto-fill runs after a completed top-level navigation while both values are left.
-    bool AutoFillDue() const { return !account_.user.empty() && !account_.password.empty(); }
+    // Auto-fill runs after a completed top-level navigation while a user and a password are left.
+    bool AutoFillDue() const;
+    // Which password the page's login forms may get (their sites in walk order).
+    FillDecision DecideFill(const std::vector<std::string>& formOrigins) const;
+    // The account to write for a decision to fill: the user, that password and its site.
+    void Choose(std::size_t login);
+    // The shell said yes for a password without a site: it now belongs to that site.
+    void RecordSite(std::size_t login, const std::string& origin);
+    // The shell said no: nothing is filled in this control.
+    void GiveUpFill();
+    // True the first time a fill is refused for this page site, so the refusal is told once.
+    bool FirstRefusal(const std::string& pageOrigin);
     const FillAccount& Account() const { return account_; }
     // Applies what a fill attempt used up; true when the timer must run again (nothing was
     // written and the page is still loading).
@@ -67,7 +79,9 @@ private:
     bool autoRefresh_ = false;
     unsigned interval_ = kDefaultRefreshIntervalSec;
     bool armed_ = false;
-    FillAccount account_;
+    FillAccount account_;  // user and check field; password and site once one is chosen
+    std::vector<SavedLogin> logins_;
+    std::vector<std::string> refused_;
 };
 
 // Milliseconds of an interval in seconds, kept inside what a GLib timer takes.

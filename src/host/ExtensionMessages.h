@@ -2,6 +2,8 @@
 #include <glib.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "host/LoginWalk.h"
 
@@ -11,13 +13,20 @@ namespace xyf {
 
 // Control to extension, no parameters: look for a filled-in login form in the page now.
 inline constexpr const char* kCaptureMessage = "xyf.capture";
-// Control to extension, (user, password, check field): fill the page's login form.
+// Control to extension, (user, password, check field, site): fill the page's login form in the
+// documents of that site only.
 inline constexpr const char* kFillMessage = "xyf.fill";
+// Control to extension, no parameters: the sites of the page's documents that hold a login
+// form. Asked before any password leaves the control.
+inline constexpr const char* kLoginSitesMessage = "xyf.login-sites";
+
+// Most sites a reply names; a page has at most a hundred frames we look at.
+inline constexpr gsize kMaxLoginSites = 101;
 
 // Longest user name or password that crosses, in bytes.
 inline constexpr gsize kMaxFieldBytes = 4096;
 
-// Reply to kCaptureMessage: (found, user, password).
+// Reply to kCaptureMessage: (found, user, password, site of the password's document).
 GVariant* MakeCaptureReply(const std::optional<CapturedLogin>& found);
 // None for a reply that found nothing or that is malformed.
 std::optional<CapturedLogin> ReadCaptureReply(GVariant* reply);
@@ -35,5 +44,10 @@ struct FillResult {
 };
 GVariant* MakeFillReply(const FillResult& result);
 std::optional<FillResult> ReadFillReply(GVariant* reply);
+
+// Reply to kLoginSitesMessage: the sites in walk order. None for a malformed reply or one that
+// names anything but sites.
+GVariant* MakeLoginSitesReply(const std::vector<std::string>& origins);
+std::optional<std::vector<std::string>> ReadLoginSitesReply(GVariant* reply);
 
 }  // namespace xyf

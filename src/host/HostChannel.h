@@ -24,8 +24,13 @@ public:
     virtual void ForwardPossible(bool possible) = 0;
     virtual void Progress(std::int64_t progress, std::int64_t maximum) = 0;
     // The captured-account record; waits until the shell has handled it (it may ask the user).
-    // True when the record reached the shell.
-    virtual bool SendCapturedAccount(const std::string& user, const std::string& password) = 0;
+    // origin: the site of the document that held the password field. True when the record
+    // reached the shell.
+    virtual bool SendCapturedAccount(const std::string& user, const std::string& password,
+                                     const std::string& origin) = 0;
+    // The launch's saved password has no site yet: may it be filled into a login form of this
+    // site? The shell asks the user and, on yes, records the site. Waits for the answer.
+    virtual bool ConfirmFillSite(const std::string& origin) = 0;
 };
 
 }  // namespace xyf

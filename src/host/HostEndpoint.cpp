@@ -51,15 +51,22 @@ void HostEndpoint::Progress(std::int64_t progress, std::int64_t maximum) {
     if (mainForm_) bus_.Post(mainForm_, WM_HOST_PROGRESS, window_.id, ProgressValue(progress, maximum));
 }
 
-bool HostEndpoint::SendCapturedAccount(const std::string& user, const std::string& password) {
+bool HostEndpoint::SendCapturedAccount(const std::string& user, const std::string& password,
+                                       const std::string& origin) {
     if (!mainForm_) return false;
     CapturedAccount record;
     record.location = location_;
     record.user = user;
     record.password = password;
+    record.origin = origin;
     record.title = bus_.GetWindowText(window_, kLaunchTextMaxChars);
     bus_.SendCopyData(mainForm_, window_, 0, CopyDataBytes(BuildCapturedAccountRecord(record)), captureTimeout);
     return true;
+}
+
+bool HostEndpoint::ConfirmFillSite(const std::string& origin) {
+    if (!mainForm_) return false;
+    return bus_.Send(mainForm_, WM_HOST_FILL_SITE, window_.id, 0, origin, captureTimeout) == 1;
 }
 
 std::int64_t HostEndpoint::HandleMessage(const BusMessage& m) {

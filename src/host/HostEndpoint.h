@@ -47,7 +47,10 @@ public:
     void Progress(std::int64_t progress, std::int64_t maximum);
     // Sends the captured-account record to the shell; the shell may ask the user before it
     // answers, so this waits longer than other sends. Title: the control's window text.
-    bool SendCapturedAccount(const std::string& user, const std::string& password);
+    bool SendCapturedAccount(const std::string& user, const std::string& password, const std::string& origin);
+    // WM_HOST_FILL_SITE: asks the shell whether the launch's password without a site may be
+    // filled on this one; waits as long as a captured record (the shell asks the user).
+    bool ConfirmFillSite(const std::string& origin);
 
     bool AutoRefreshOn() const { return logic_->AutoRefresh(); }
     unsigned RefreshInterval() const { return logic_->RefreshInterval(); }

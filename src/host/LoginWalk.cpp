@@ -1,5 +1,7 @@
 #include "host/LoginWalk.h"
 
+#include <algorithm>
+
 namespace xyf {
 
 bool IsPasswordField(const LoginInput& input) { return input.type == "password"; }
@@ -18,7 +20,7 @@ std::optional<CapturedLogin> CaptureLoginForm(LoginDocument& document) {
             if (!password.empty()) return std::nullopt;
             password = input.value;
         } else if (IsTextField(input) && !password.empty() && input.inForm && !input.value.empty()) {
-            return CapturedLogin{input.value, password};
+            return CapturedLogin{input.value, password, document.Origin()};
         }
     }
     return std::nullopt;
@@ -54,10 +56,29 @@ std::optional<CapturedLogin> CaptureLoginPage(const std::vector<LoginDocument*>&
 }
 
 bool FillLoginPage(const std::vector<LoginDocument*>& documents, FillAccount& account) {
+    if (account.origin.empty()) return false;
     for (LoginDocument* document : documents) {
-        if (document && FillLoginForm(*document, account)) return true;
+        if (!document || document->Origin() != account.origin) continue;
+        if (FillLoginForm(*document, account)) return true;
     }
     return false;
+}
+
+std::vector<std::string> LoginFormOrigins(const std::vector<LoginDocument*>& documents) {
+    std::vector<std::string> origins;
+    for (LoginDocument* document : documents) {
+        if (!document || !document->IsHtml()) continue;
+        const std::string origin = document->Origin();
+        if (origin.empty() || std::find(origins.begin(), origins.end(), origin) != origins.end()) continue;
+        for (std::size_t i = 0; i < document->InputCount(); ++i) {
+            const LoginInput input = document->Input(i);
+            if (IsPasswordField(input) && input.inForm) {
+                origins.push_back(origin);
+                break;
+            }
+        }
+    }
+    return origins;
 }
 
 }  // namespace xyf

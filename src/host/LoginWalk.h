@@ -23,6 +23,9 @@ class LoginDocument {
 public:
     virtual ~LoginDocument() = default;
     virtual bool IsHtml() = 0;
+    // The site of the document as the browser engine reports its frame's address (never what
+    // the page says of itself); empty when it belongs to no site (about:blank, data:).
+    virtual std::string Origin() = 0;
     virtual std::size_t InputCount() = 0;
     virtual LoginInput Input(std::size_t index) = 0;
     // Writes the value as if the user had typed it (the page sees its input events).
@@ -38,6 +41,7 @@ bool IsTextField(const LoginInput& input);
 struct CapturedLogin {
     std::string user;
     std::string password;
+    std::string origin{};  // the site of the document that held the password field
     bool operator==(const CapturedLogin&) const = default;
 };
 
@@ -51,6 +55,7 @@ struct FillAccount {
     std::string user;
     std::string password;
     std::string checkField;  // name of a field the user must type himself (verification code)
+    std::string origin{};    // the site it belongs to: only documents of that site are written
 };
 
 // Writes the password into the last password field of a form and the user name into the nearest
@@ -59,8 +64,13 @@ struct FillAccount {
 bool FillLoginForm(LoginDocument& document, FillAccount& account);
 
 // A page is its top document followed by its frames' documents; both walks stop at the first
-// document that answers yes.
+// document that answers yes. The fill passes over every document of another site than the
+// account's, so a login form elsewhere on the page gets nothing.
 std::optional<CapturedLogin> CaptureLoginPage(const std::vector<LoginDocument*>& documents);
 bool FillLoginPage(const std::vector<LoginDocument*>& documents, FillAccount& account);
+
+// The sites of the documents that hold a password field of a form, in walk order, each once:
+// where a fill could write. Documents of no site are left out.
+std::vector<std::string> LoginFormOrigins(const std::vector<LoginDocument*>& documents);
 
 }  // namespace xyf

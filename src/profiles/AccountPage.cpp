@@ -211,7 +211,8 @@ std::string AccountPageRows::Row(const Key& key, const SavedAccount& account) {
     const long long id = next_++;
     ids_[id] = key;
     return "{\"id\":" + std::to_string(id) + ",\"caption\":" + JsonQuote(account.caption.value_or("")) +
-           ",\"user\":" + JsonQuote(account.user) + ",\"password\":" + JsonQuote(account.password.value_or("")) + "}";
+           ",\"user\":" + JsonQuote(account.user) + ",\"password\":" + JsonQuote(account.password.value_or("")) +
+           ",\"site\":" + JsonQuote(account.origin) + "}";
 }
 
 std::string AccountPageRows::ListAll() {

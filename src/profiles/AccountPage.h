@@ -35,7 +35,8 @@ public:
     explicit AccountPageRows(ProfileStore& store) : store_(store) {}
 
     // Every saved account with a caption and a user, in document order, each with a fresh id:
-    // [{"id":1,"caption":"...","user":"...","password":"..."}, ...]
+    // [{"id":1,"caption":"...","user":"...","password":"...","site":"..."}, ...] (site: where
+    // the account may be filled in, empty when not recorded; shown, never edited)
     std::string ListAll();
     // The row of the first account with this location and user, with a fresh id; "[]" when
     // there is none or it has no caption.

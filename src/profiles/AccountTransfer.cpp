@@ -66,7 +66,8 @@ void AccountTransfer::ImportAccountBytes(std::string stored) {
     lists_.EnsureProfileFolders();
     SavedAccounts ours = store_.Accounts();
     for (const SavedAccount& account : SavedAccounts(theirAccounts).List()) {
-        if (pugi::xml_node target = ours.Find(account.location, account.user)) {
+        // An account saved for another site is another account, not one to overwrite.
+        if (pugi::xml_node target = ours.FindForSite(account.location, account.user, account.origin)) {
             if (prompter_.ShowMessageBox(kOverwriteAccountText, kCaptionConfirm, MessageButtons::YesNo) == kResultYes)
                 SavedAccounts::Update(target, account);
         } else {

@@ -9,6 +9,7 @@ constexpr const char* kLocation = "location";
 constexpr const char* kUser = "user";
 constexpr const char* kCaption = "caption";
 constexpr const char* kPassword = "pass";
+constexpr const char* kOrigin = "origin";
 
 std::optional<std::string> OptionalAttr(pugi::xml_node node, const char* name) {
     if (pugi::xml_attribute a = node.attribute(name)) return std::string(a.value());
@@ -27,6 +28,14 @@ void SetIfPresent(pugi::xml_node node, const char* name, const std::optional<std
     if (value) SetAttr(node, name, *value);
 }
 
+// An element with exactly this location and user; one that lacks either never matches.
+bool IsAccount(pugi::xml_node item, std::string_view location, std::string_view user) {
+    if (item.type() != pugi::node_element) return false;
+    pugi::xml_attribute loc = item.attribute(kLocation);
+    pugi::xml_attribute usr = item.attribute(kUser);
+    return loc && usr && loc.value() == location && usr.value() == user;
+}
+
 void SetGameListEntry(pugi::xml_node entry, const std::string& location, const std::string& caption) {
     SetAttr(entry, kLocation, location);
     SetAttr(entry, kCaption, caption);
@@ -37,13 +46,35 @@ void SetGameListEntry(pugi::xml_node entry, const std::string& location, const s
 SavedAccounts SavedAccounts::Of(const XmlDocument& doc) { return SavedAccounts(ElementAt(doc.Root(), 0)); }
 
 pugi::xml_node SavedAccounts::Find(std::string_view location, std::string_view user) const {
-    for (pugi::xml_node item = folder_.first_child(); item; item = item.next_sibling()) {
-        if (item.type() != pugi::node_element) continue;
-        pugi::xml_attribute loc = item.attribute(kLocation);
-        pugi::xml_attribute usr = item.attribute(kUser);
-        if (loc && usr && loc.value() == location && usr.value() == user) return item;
+    for (pugi::xml_node item = folder_.first_child(); item; item = item.next_sibling())
+        if (IsAccount(item, location, user)) return item;
+    return {};
+}
+
+pugi::xml_node SavedAccounts::FindForSite(std::string_view location, std::string_view user,
+                                          std::string_view origin) const {
+    for (pugi::xml_node item = Find(location, user); item; item = item.next_sibling()) {
+        if (!IsAccount(item, location, user)) continue;
+        const std::string site = Origin(item);
+        if (origin.empty() || site.empty() || site == origin) return item;
     }
     return {};
+}
+
+pugi::xml_node SavedAccounts::FindWithoutSite(std::string_view location, std::string_view user) const {
+    for (pugi::xml_node item = Find(location, user); item; item = item.next_sibling())
+        if (IsAccount(item, location, user) && Origin(item).empty()) return item;
+    return {};
+}
+
+std::vector<std::pair<std::string, std::string>> SavedAccounts::SavedLogins(std::string_view location,
+                                                                            std::string_view user) const {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (pugi::xml_node item = Find(location, user); item; item = item.next_sibling()) {
+        if (!IsAccount(item, location, user)) continue;
+        if (pugi::xml_attribute pass = item.attribute(kPassword)) out.emplace_back(pass.value(), Origin(item));
+    }
+    return out;
 }
 
 std::optional<std::string> SavedAccounts::SavedPassword(std::string_view location, std::string_view user) const {
@@ -59,7 +90,8 @@ std::vector<SavedAccount> SavedAccounts::List() const {
         pugi::xml_attribute location = e.attribute(kLocation);
         pugi::xml_attribute user = e.attribute(kUser);
         if (!location || !user) continue;
-        out.push_back({location.value(), user.value(), OptionalAttr(e, kCaption), OptionalAttr(e, kPassword)});
+        out.push_back({location.value(), user.value(), OptionalAttr(e, kCaption), OptionalAttr(e, kPassword),
+                       Origin(e)});
     }
     return out;
 }
@@ -71,12 +103,20 @@ pugi::xml_node SavedAccounts::Add(const SavedAccount& account, SavedAccountOrder
     SetAttr(item, kUser, account.user);
     if (order == SavedAccountOrder::kLocationFirst) SetIfPresent(item, kCaption, account.caption);
     SetIfPresent(item, kPassword, account.password);
+    SetOrigin(item, account.origin);
     return item;
 }
 
 void SavedAccounts::Update(pugi::xml_node entry, const SavedAccount& account) {
     SetOrRemove(entry, kCaption, account.caption);
     SetOrRemove(entry, kPassword, account.password);
+    SetOrigin(entry, account.origin);
+}
+
+std::string SavedAccounts::Origin(pugi::xml_node entry) { return Attr(entry, kOrigin); }
+
+void SavedAccounts::SetOrigin(pugi::xml_node entry, const std::string& origin) {
+    SetOrRemove(entry, kOrigin, origin.empty() ? std::nullopt : std::optional<std::string>(origin));
 }
 
 void SavedAccounts::Edit(pugi::xml_node entry, const std::string& caption, const std::string& user,

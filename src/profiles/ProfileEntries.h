@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace xyf {
@@ -11,7 +12,10 @@ namespace xyf {
 // The entries of a profile document; the one place that knows their element and attribute
 // names. Saved accounts fill the root's first folder, game list entries the two lists of its
 // second:
-//   <item location user caption pass/>   a saved account (an element of any name is read)
+//   <item location user caption pass origin/>   a saved account (an element of any name is
+//                                         read); origin, the site it belongs to, is missing in
+//                                         older files
+
 //   <item location caption/>             a game in my games or recently played
 
 // One saved account as stored; an account file may lack the caption or the password.
@@ -20,6 +24,8 @@ struct SavedAccount {
     std::string user;
     std::optional<std::string> caption;
     std::optional<std::string> password;
+    // The site whose pages it may be filled into; empty when not recorded (older files).
+    std::string origin{};
 
     bool operator==(const SavedAccount&) const = default;
 };
@@ -40,16 +46,28 @@ public:
 
     // First entry with exactly this location and user, or a null node.
     pugi::xml_node Find(std::string_view location, std::string_view user) const;
-    // The password of that entry; nothing when there is no entry or it stores no password.
+    // The same for a login on a site: an entry saved for another site is another account. An
+    // entry without a site, or an empty site asked for, matches any.
+    pugi::xml_node FindForSite(std::string_view location, std::string_view user, std::string_view origin) const;
+    // First entry with this location and user whose site is not recorded, or a null node.
+    pugi::xml_node FindWithoutSite(std::string_view location, std::string_view user) const;
+    // The password of the first entry; nothing when there is no entry or it stores no password.
     std::optional<std::string> SavedPassword(std::string_view location, std::string_view user) const;
+    // Every entry with this location and user that stores a password: password and site.
+    std::vector<std::pair<std::string, std::string>> SavedLogins(std::string_view location,
+                                                                 std::string_view user) const;
     // Every element that has both a location and a user, in document order.
     std::vector<SavedAccount> List() const;
 
-    // Appends an entry in the given order; an absent caption or password is not written.
+    // Appends an entry in the given order; an absent caption or password, or an empty site, is
+    // not written. The site comes last, so a reader that does not know it finds all else in place.
     pugi::xml_node Add(const SavedAccount& account, SavedAccountOrder order);
-    // Overwrites an entry's caption and password in place, removing those the account lacks;
-    // its location and user stay.
+    // Overwrites an entry's caption, password and site in place, removing those the account
+    // lacks; its location and user stay.
     static void Update(pugi::xml_node entry, const SavedAccount& account);
+    // An entry's site; empty when it has none.
+    static std::string Origin(pugi::xml_node entry);
+    static void SetOrigin(pugi::xml_node entry, const std::string& origin);
     // Sets an entry's caption, user and password, in that order; those it has keep their place.
     static void Edit(pugi::xml_node entry, const std::string& caption, const std::string& user,
                      const std::string& password);

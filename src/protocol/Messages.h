@@ -41,6 +41,9 @@ inline constexpr std::uint32_t WM_HOST_FORWARD_STATE = 0x469;
 inline constexpr std::uint32_t WM_HOST_BACK_STATE = 0x46A;
 inline constexpr std::uint32_t WM_HOST_PROGRESS = 0x46B;
 inline constexpr std::uint32_t WM_HOST_DUPLICATE = 0x46C;
+// A host asks whether the launch's saved password, which has no site yet, may be filled on the
+// site in the payload; wParam its window. 1 yes (the shell recorded the site), 0 no.
+inline constexpr std::uint32_t WM_HOST_FILL_SITE = 0x470;
 
 // A second start asks the running shell to come to the front (the shell presents its window).
 inline constexpr std::uint32_t WM_SHELL_RAISE = 0x8001;
@@ -85,6 +88,7 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_HOST_BACK_STATE, "WM_HOST_BACK_STATE", MsgDirection::HostToShell, MsgMode::Post},
     {WM_HOST_PROGRESS, "WM_HOST_PROGRESS", MsgDirection::HostToShell, MsgMode::Post},
     {WM_HOST_DUPLICATE, "WM_HOST_DUPLICATE", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_HOST_FILL_SITE, "WM_HOST_FILL_SITE", MsgDirection::HostToShell, MsgMode::Send},
     {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
     {WM_SETTEXT, "WM_SETTEXT", MsgDirection::BothWays, MsgMode::Send},
     {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},

@@ -28,13 +28,22 @@ LaunchText SplitLaunchText(std::string_view text);
 
 // ---- Registration reply: shell to host ----
 
+// A saved password and the site it belongs to (empty: not recorded, as in older profiles).
+struct SavedLogin {
+    std::string password;
+    std::string origin;
+
+    bool operator==(const SavedLogin&) const = default;
+};
+
 // What the shell found for the launch; the caller does the lookups.
 struct RegistrationLookup {
     // The game's url; empty optional when the location finds no game or the game has no url.
     std::optional<std::string> gameUrl;
     std::optional<std::string> gameCheck;  // the game's check attribute, if it has one
-    // The pass attribute of the saved account for location and user, if both exist.
-    std::optional<std::string> savedPass;
+    // The saved accounts for location and user that store a password, in stored order: one per
+    // site the account was saved on.
+    std::vector<SavedLogin> saved{};
 };
 
 std::string BuildRegistrationReply(const std::string& location, const std::string& user,
@@ -44,14 +53,16 @@ struct RegistrationReply {
     std::string address;
     std::string checkField;
     std::string user;
-    std::string password;
-    bool captureArmed = false;  // the reply named a game (three or four lines)
+    // The passwords to fill, each with its site; none when the launch named no saved password.
+    std::vector<SavedLogin> logins{};
+    bool captureArmed = false;  // the reply named a game (three lines or more)
 
     bool operator==(const RegistrationReply&) const = default;
 };
 
-// Four lines: address, check field, user, password; three: the same without password; any
-// other count: the whole text is the address and capture stays off.
+// Address, check field, user, then password and site alternately (the last site may be left
+// out, and an older shell sends one password without its site); fewer than three lines: the
+// whole text is the address and capture stays off.
 RegistrationReply ReadRegistrationReply(std::string_view text);
 
 // ---- Captured-account record: host to shell ----
@@ -67,14 +78,17 @@ struct CapturedAccount {
     std::string password;
     std::string title;
     std::string kind = kCaptureKindForm;
+    // The site of the page that held the password field; empty when the host knew none.
+    std::string origin{};
 
     bool operator==(const CapturedAccount&) const = default;
 };
 
-// Five fields joined by CR LF, without a final break.
+// Five fields joined by CR LF, without a final break; the site follows as a sixth when known.
 std::string BuildCapturedAccountRecord(const CapturedAccount& account);
-// None unless the text has exactly five lines and the first is not empty. A value that held a
-// line break therefore makes the record unreadable, and the shell ignores it.
+// None unless the text has five lines (an older host's record, or one without a site) or six
+// whose last is a site, and the first is not empty. A value that held a line break therefore
+// makes the record unreadable, and the shell ignores it.
 std::optional<CapturedAccount> ReadCapturedAccountRecord(std::string_view text);
 
 // The bytes of a copy-data block for a text: the text and one NUL.

@@ -90,6 +90,8 @@
     line([text('标题：', 'label'), box('text', row.caption, 'caption')]);
     line([text('帐号：', 'label'), box('text', row.user, 'user')]);
     line([text('密码：', 'label'), box('password', row.password, 'password')]);
+    // Where the account may be filled in: shown only, it is recorded when the account is saved.
+    line([text('网站：', 'label'), text(row.site || '（未记录）', 'site')]);
     line([link('删除', 'delete', delItem), text('|', 'gap'), link('保存', 'save', saveItem), text('|', 'gap'),
           link('取消', 'cancel', cancelItem)]);
     detail.appendChild(cell);
@@ -97,7 +99,7 @@
     table.appendChild(detail);
   }
 
-  // Called by the program with a JSON array of {id, caption, user, password}.
+  // Called by the program with a JSON array of {id, caption, user, password, site}.
   // With `replace`, the rows on the page go first.
   window.xyfAddRows = function (rowsJson, replace) {
     const table = document.getElementById('table');

@@ -95,19 +95,20 @@ TEST_F(SideBarFixture, PagesOpenOnlyWebAddressesAndFallBackToTheHomeSite) {
 TEST_F(SideBarFixture, AddAccountAppendsOrOverwritesOnlyOnYes) {
     GameAccountAdder adder(store, prompter);
     const std::string loc = "休闲\\连连看\\";
-    EXPECT_TRUE(adder.Store(loc, "zhang", "连连看", "p1"));
+    EXPECT_TRUE(adder.Store(loc, "zhang", "连连看", "p1", "http://llk.cn"));
     EXPECT_TRUE(prompter.boxes.empty());
     prompter.answers = {kResultNo, kResultYes};
-    EXPECT_FALSE(adder.Store(loc, "zhang", "new", "p2"));
+    EXPECT_FALSE(adder.Store(loc, "zhang", "new", "p2", "http://other.cn"));
     EXPECT_EQ(prompter.boxes.back().text, "游戏大厅中有相同的帐号，是否覆盖？");
     EXPECT_EQ(prompter.boxes.back().buttons, MessageButtons::YesNo);
-    EXPECT_TRUE(adder.Store(loc, "zhang", "new", "p3"));
+    // Overwritten with the site the game's address has now.
+    EXPECT_TRUE(adder.Store(loc, "zhang", "new", "p3", "https://llk.cn"));
 
     ProfileStore disk{dir.Path()};
     disk.SetPath(store.Path());
     ASSERT_TRUE(disk.LoadProfile());
     EXPECT_EQ(disk.Accounts().List(),
-              (std::vector<SavedAccount>{{loc, "zhang", std::string("new"), std::string("p3")}}));
+              (std::vector<SavedAccount>{{loc, "zhang", std::string("new"), std::string("p3"), "https://llk.cn"}}));
     EXPECT_EQ(disk.Accounts().SavedPassword(loc, "zhang"), "p3");
 }
 
@@ -123,9 +124,26 @@ TEST_F(SideBarFixture, AddAccountLooksTheAccountUpAgainAfterTheQuestion) {
         }
     } removing;
     removing.store = &store;
-    EXPECT_TRUE(GameAccountAdder(store, prompter).Store("L", "u", "old", "p1"));
-    EXPECT_TRUE(GameAccountAdder(store, removing).Store("L", "u", "new", "p2"));
+    EXPECT_TRUE(GameAccountAdder(store, prompter).Store("L", "u", "old", "p1", ""));
+    EXPECT_TRUE(GameAccountAdder(store, removing).Store("L", "u", "new", "p2", ""));
     EXPECT_EQ(store.Accounts().List(), (std::vector<SavedAccount>{{"L", "u", std::string("new"), std::string("p2")}}));
+}
+
+// An account added by hand belongs to the site of its game's catalogue address.
+TEST_F(SideBarFixture, AddedAccountsTakeTheSiteOfTheGamesAddress) {
+    Catalogue games{dir.Path()};
+    ASSERT_TRUE(games.LoadCatalogueBytes(Scramble(
+        "<?xml version=\"1.0\"?><games><folder caption=\"网游\">"
+        "<item caption=\"天龙\" url=\"HTTP://Game.CN:80/login?from=hall\"/>"
+        "<item caption=\"无址\"/><item caption=\"文件\" url=\"file:///tmp/x.html\"/></folder>"
+        "<item caption=\"直达\" location=\"https://direct.cn:8443/a\" url=\"https://direct.cn:8443/a\"/></games>")));
+    struct Case { const char* location; const char* site; };
+    for (const Case& c : {Case{"网游\\天龙\\", "http://game.cn"}, Case{"网游\\无址\\", ""},
+                          Case{"网游\\文件\\", ""},
+                          // an address names no catalogue game (and its tab never fills)
+                          Case{"https://direct.cn:8443/a", ""},
+                          Case{"不存在\\", ""}})
+        EXPECT_EQ(CatalogueSite(games, c.location), c.site) << c.location;
 }
 
 }  // namespace

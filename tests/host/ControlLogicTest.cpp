@@ -133,13 +133,17 @@ TEST(ControlLogic, ExecuteRunsTheDecidedActionAndAnswers) {
 TEST(ControlLogic, AutoFillRunsOnlyWhileUserAndPasswordAreLeft) {
     ControlLogic logic;
     EXPECT_FALSE(logic.AutoFillDue());
-    logic.Arm("", "alice", "");
+    logic.Arm("", "alice", {{"", ""}});
     EXPECT_TRUE(logic.CaptureArmed());
     EXPECT_FALSE(logic.AutoFillDue()) << "a saved account with an empty password does not fill";
 
-    logic.Arm("yzm", "alice", "secret");
+    logic.Arm("yzm", "alice", {{"secret", "http://g.cn"}});
     EXPECT_TRUE(logic.AutoFillDue());
     EXPECT_EQ("yzm", logic.Account().checkField);
+    EXPECT_EQ("", logic.Account().password) << "no password before a form of its site was found";
+    logic.Choose(logic.DecideFill({"http://g.cn"}).login);
+    EXPECT_EQ("secret", logic.Account().password);
+    EXPECT_EQ("http://g.cn", logic.Account().origin);
     // Nothing found while the page loads: try again.
     EXPECT_TRUE(logic.AfterFill(false, false, false, /*pageComplete=*/false));
     EXPECT_TRUE(logic.AutoFillDue());
@@ -148,11 +152,42 @@ TEST(ControlLogic, AutoFillRunsOnlyWhileUserAndPasswordAreLeft) {
     EXPECT_FALSE(logic.AutoFillDue());
     EXPECT_EQ("alice", logic.Account().user);
 
-    logic.Arm("", "bob", "pw");
+    logic.Arm("", "bob", {{"pw", "http://g.cn"}});
     EXPECT_FALSE(logic.AfterFill(true, true, true, false));
     EXPECT_FALSE(logic.AutoFillDue());
     logic.Disarm();
     EXPECT_FALSE(logic.CaptureArmed());
+}
+
+TEST(ControlLogic, APasswordWithoutASiteIsAskedAboutOnce) {
+    const std::string page = "http://127.0.0.1:9000";
+    ControlLogic logic;
+    logic.Arm("", "alice", {{"secret", ""}});
+    FillDecision decision = logic.DecideFill({page});
+    ASSERT_EQ(FillDecision::Step::kAsk, decision.step);
+    // Yes: the password now belongs to the page's site and is filled there.
+    logic.RecordSite(decision.login, page);
+    decision = logic.DecideFill({page});
+    ASSERT_EQ(FillDecision::Step::kFill, decision.step);
+    logic.Choose(decision.login);
+    EXPECT_EQ(page, logic.Account().origin);
+    EXPECT_EQ(FillDecision::Step::kRefuse, logic.DecideFill({"http://other.cn"}).step) << "and nowhere else";
+
+    // No: nothing is filled in this control any more.
+    logic.Arm("", "alice", {{"secret", ""}});
+    logic.GiveUpFill();
+    EXPECT_FALSE(logic.AutoFillDue());
+    EXPECT_EQ(FillDecision::Step::kNone, logic.DecideFill({page}).step);
+}
+
+TEST(ControlLogic, ARefusalIsToldOncePerSite) {
+    ControlLogic logic;
+    logic.Arm("", "alice", {{"secret", "http://g.cn"}});
+    EXPECT_TRUE(logic.FirstRefusal("http://evil.cn"));
+    EXPECT_FALSE(logic.FirstRefusal("http://evil.cn"));
+    EXPECT_TRUE(logic.FirstRefusal("http://evil2.cn"));
+    logic.Arm("", "alice", {{"secret", "http://g.cn"}});
+    EXPECT_TRUE(logic.FirstRefusal("http://evil.cn")) << "a new launch tells again";
 }
 
 }  // namespace

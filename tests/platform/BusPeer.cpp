@@ -44,7 +44,7 @@ int Host(int argc, char** argv) {
     if (!capture.empty()) {
         actions.capture = [&ep, capture] {
             auto bar = capture.find('|');
-            return ep->SendCapturedAccount(capture.substr(0, bar), capture.substr(bar + 1));
+            return ep->SendCapturedAccount(capture.substr(0, bar), capture.substr(bar + 1), "");
         };
     }
     // Test-only: the duplicate command makes the host report a status text.
@@ -69,7 +69,8 @@ int Host(int argc, char** argv) {
     if (!endpoint.Register(container, LaunchTextFromArguments(args))) return 4;
     if (!Env("XYF_PEER_REPORT").empty()) {
         const RegistrationReply& r = endpoint.Reply();
-        std::string text = r.address + "|" + r.checkField + "|" + r.user + "|" + r.password + "|" +
+        const std::string password = r.logins.empty() ? "" : r.logins.front().password;
+        std::string text = r.address + "|" + r.checkField + "|" + r.user + "|" + password + "|" +
                            (r.captureArmed ? "1" : "0");
         bus->Send(endpoint.MainForm(), kReportReply, 0, 0, text);
     }

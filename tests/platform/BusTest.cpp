@@ -24,8 +24,8 @@ RegistrationLookup Catalogue(const std::string& location, const std::string& use
     if (location == "游戏\\Game A\\") {
         r.gameUrl = "http://games.invalid/a";
         r.gameCheck = "chk";
-        if (user == "li si") r.savedPass = "p w!";
-        if (user == "wang") r.savedPass = "";
+        if (user == "li si") r.saved = {{"p w!", ""}};
+        if (user == "wang") r.saved = {{"", ""}};
     }
     return r;
 }
@@ -271,7 +271,7 @@ TEST_F(BusTest, AnInProcessTabSpeaksTheSameProtocol) {
     WindowHandle own = shell.bus->CreateWindow({});
     HostActions actions;
     HostEndpoint* ep = nullptr;
-    actions.capture = [&] { return ep->SendCapturedAccount("zhang san", "pw"); };
+    actions.capture = [&] { return ep->SendCapturedAccount("zhang san", "pw", ""); };
     HostEndpoint endpoint(*shell.bus, own, "", actions);
     ep = &endpoint;
     ASSERT_TRUE(endpoint.Register(shell.panel2, "游戏\\Game A\\"));
@@ -287,6 +287,18 @@ TEST_F(BusTest, AnInProcessTabSpeaksTheSameProtocol) {
     EXPECT_EQ(shell.proto->SendCommand(0, HOST_CMD_CAPTURE, 0), 1);
     EXPECT_EQ(shell.Seen(WM_COPYDATA).size(), 1u);
     EXPECT_TRUE(shell.captured.empty());
+
+    // The question for a password without a site reaches the shell with the tab and the site;
+    // what is no site is answered no without asking.
+    std::vector<std::pair<int, std::string>> asked;
+    shell.proto->onFillSiteQuestion = [&](int index, const std::string& origin) {
+        asked.emplace_back(index, origin);
+        return origin == "http://a.cn";
+    };
+    EXPECT_TRUE(endpoint.ConfirmFillSite("http://a.cn"));
+    EXPECT_FALSE(endpoint.ConfirmFillSite("http://b.cn"));
+    EXPECT_FALSE(endpoint.ConfirmFillSite("http://a.cn/login"));
+    EXPECT_EQ(asked, (std::vector<std::pair<int, std::string>>{{0, "http://a.cn"}, {0, "http://b.cn"}}));
 }
 
 // ---- frames that are not the bus's own ----

@@ -56,16 +56,17 @@ TEST(AccountPageCommand, RefusesMalformedOrIncompleteCommands) {
 }
 
 TEST(AccountPageRows, ListsCaptionedAccountsAsDataAndQuotesEverything) {
-    PageFixture page("<item location=\"L1\" user=\"u1\" caption=\"c1\" pass=\"p1\"/>"
+    PageFixture page("<item location=\"L1\" user=\"u1\" caption=\"c1\" pass=\"p1\" origin=\"http://a.cn:81\"/>"
                      "<item location=\"L2\" user=\"nocaption\"/>"
                      "<item location=\"L3\" caption=\"nouser\"/>"
                      "<item location=\"L4\" user=\"u4\" caption=\"c4\"/>");
-    EXPECT_EQ(page.rows.ListAll(), R"([{"id":1,"caption":"c1","user":"u1","password":"p1"},)"
-                                   R"({"id":2,"caption":"c4","user":"u4","password":""}])");
+    // The site goes along to be shown; an account without one shows an empty site.
+    EXPECT_EQ(page.rows.ListAll(), R"([{"id":1,"caption":"c1","user":"u1","password":"p1","site":"http://a.cn:81"},)"
+                                   R"({"id":2,"caption":"c4","user":"u4","password":"","site":""}])");
     EXPECT_EQ(JsonQuote(kNasty), R"("a\"b\u003cc&d\u003c/td>\u003cimg src=x onerror=alert(1)>\nline2\\ \t'")");
     EXPECT_EQ(JsonQuote(std::string("\x01\x1f", 2)), R"("\u0001\u001f")");
     // Fresh ids on every listing; the row of one account on its own.
-    EXPECT_EQ(page.rows.RowFor("L4", "u4"), R"([{"id":3,"caption":"c4","user":"u4","password":""}])");
+    EXPECT_EQ(page.rows.RowFor("L4", "u4"), R"([{"id":3,"caption":"c4","user":"u4","password":"","site":""}])");
     EXPECT_EQ(page.rows.RowFor("L2", "nocaption"), "[]");
     EXPECT_EQ(page.rows.RowFor("L9", "u"), "[]");
 }

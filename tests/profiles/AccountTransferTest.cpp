@@ -161,6 +161,35 @@ TEST_F(AccountTransferTest, OtherUserOrLocationCaseIsNewAndRepeatsInFileAreAsked
                                                      {"HTTP://G/", "bob", "", "3"}}));
 }
 
+// Sites travel with the accounts; an account of another site is another account, and a file of
+// an older version (no sites) overwrites as before, leaving the account without one.
+TEST_F(AccountTransferTest, SitesTravelWithTheAccounts) {
+    AddAccount({"G", "u", "mine", "p1"});
+    SetAttr(store.Accounts().Find("G", "u"), "origin", "http://a.cn");
+    AddAccount({"G", "old", "old", "p2"});
+    SetAttr(store.Accounts().Find("G", "old"), "origin", "http://a.cn");
+    transfer.ExportAccounts(dir / "out.acc");
+    EXPECT_NE(Scramble(ReadFile(dir / "out.acc")).find("origin=\"http://a.cn\""), std::string::npos);
+
+    view.boxes.clear();
+    view.answers = {kResultYes, kResultYes, kResultOk};
+    Import(AccountFile("<item location=\"G\" user=\"u\" caption=\"same site\" pass=\"p3\" origin=\"http://a.cn\"/>"
+                       "<item location=\"G\" user=\"u\" caption=\"other site\" pass=\"p4\" origin=\"http://b.cn\"/>"
+                       "<item location=\"G\" user=\"old\" caption=\"older file\" pass=\"p5\"/>"
+                       "<item location=\"H\" user=\"v\" pass=\"p6\" origin=\"https://h.cn\"/>",
+                       ""));
+    ASSERT_EQ(view.boxes.size(), 3u) << "asked for the same site and for the file without one";
+    EXPECT_EQ(Accounts(store), (std::vector<Account>{{"G", "u", "same site", "p3"},
+                                                     {"G", "old", "older file", "p5"},
+                                                     {"G", "u", "other site", "p4"},
+                                                     {"H", "v", "", "p6"}}));
+    const SavedAccounts ours = store.Accounts();
+    EXPECT_EQ(SavedAccounts::Origin(ours.Find("G", "u")), "http://a.cn");
+    EXPECT_EQ(SavedAccounts::Origin(ours.FindForSite("G", "u", "http://b.cn")), "http://b.cn");
+    EXPECT_EQ(SavedAccounts::Origin(ours.Find("G", "old")), "") << "the older file's account has no site: it asks";
+    EXPECT_EQ(SavedAccounts::Origin(ours.Find("H", "v")), "https://h.cn");
+}
+
 TEST_F(AccountTransferTest, CancelledDialogsDoNothing) {
     transfer.ExportAccounts(std::nullopt);
     transfer.ImportAccounts(std::nullopt);

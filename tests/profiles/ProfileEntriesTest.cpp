@@ -77,6 +77,55 @@ TEST(SavedAccounts, AddKeepsTheStoredAttributeOrderAndUpdateSetsOrRemoves) {
               "item location=M user=w pass=q\n");
 }
 
+TEST(SavedAccounts, TheSiteIsOneMoreAttributeThatOlderEntriesLack) {
+    ProfileStore store("/nowhere");
+    ASSERT_TRUE(store.LoadProfileBytes(Scramble(
+        "<?xml version=\"1.0\"?><folder><folder>"
+        "<item caption=\"old\" location=\"L\" user=\"u\" pass=\"p0\"/>"
+        "<item location=\"L\" user=\"u\" caption=\"a\" pass=\"p1\" origin=\"http://a.cn\"/>"
+        "<item location=\"L\" user=\"u\" caption=\"b\" origin=\"http://b.cn\"/>"
+        "<item location=\"L\" user=\"u\" caption=\"c\" pass=\"p3\" origin=\"http://c.cn\"/>"
+        "<item location=\"L\" user=\"v\" pass=\"p4\" origin=\"http://a.cn\"/>"
+        "</folder></folder>")));
+    SavedAccounts accounts = store.Accounts();
+    EXPECT_EQ(accounts.List()[0], (SavedAccount{"L", "u", "old", "p0", ""})) << "an older entry reads without a site";
+    EXPECT_EQ(accounts.List()[1].origin, "http://a.cn");
+    // A reader that does not know the site finds everything else as before.
+    EXPECT_EQ(Attr(accounts.Find("L", "u"), "caption"), "old");
+    EXPECT_EQ(accounts.SavedPassword("L", "u"), "p0");
+
+    using Logins = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(accounts.SavedLogins("L", "u"), (Logins{{"p0", ""}, {"p1", "http://a.cn"}, {"p3", "http://c.cn"}}));
+    EXPECT_EQ(accounts.SavedLogins("L", "w"), Logins{});
+
+    struct Case { const char* site; const char* caption; };
+    // An entry without a site stands for any; the first one here is such an entry.
+    for (const Case& c : {Case{"http://c.cn", "old"}, Case{"", "old"}}) 
+        EXPECT_EQ(Attr(accounts.FindForSite("L", "u", c.site), "caption"), c.caption) << c.site;
+    SavedAccounts::SetOrigin(accounts.Find("L", "u"), "http://o.cn");
+    for (const Case& c : {Case{"http://c.cn", "c"}, Case{"http://b.cn", "b"}, Case{"http://o.cn", "old"},
+                          Case{"http://z.cn", ""}, Case{"", "old"}})
+        EXPECT_EQ(Attr(accounts.FindForSite("L", "u", c.site), "caption"), c.caption) << c.site;
+    EXPECT_FALSE(accounts.FindWithoutSite("L", "u")) << "every entry of L/u has a site now";
+    EXPECT_EQ(Attr(accounts.FindWithoutSite("L", "v"), "pass"), "");
+}
+
+TEST(SavedAccounts, TheSiteIsWrittenLastAndUpdatedWithTheAccount) {
+    ProfileStore store("/nowhere");
+    store.EnsureSkeleton();
+    SavedAccounts accounts = store.Accounts();
+    accounts.Add({"L", "u", "c", "p", "http://g.cn"}, SavedAccountOrder::kCaptionFirst);
+    pugi::xml_node plain = accounts.Add({"L", "v", "c", "p"}, SavedAccountOrder::kLocationFirst);
+    EXPECT_EQ(FolderText(accounts.Folder()),
+              "item caption=c location=L user=u pass=p origin=http://g.cn\n"
+              "item location=L user=v caption=c pass=p\n");
+    SavedAccounts::Update(accounts.Find("L", "u"), {"L", "u", "c2", "p2"});
+    SavedAccounts::Update(plain, {"L", "v", "c", "p", "https://h.cn"});
+    EXPECT_EQ(FolderText(accounts.Folder()),
+              "item caption=c2 location=L user=u pass=p2\n"
+              "item location=L user=v caption=c pass=p origin=https://h.cn\n");
+}
+
 TEST(GameListEntries, WrittenAsLocationThenCaptionAndFoundByExactLocation) {
     pugi::xml_document doc;
     pugi::xml_node list = doc.append_child("folder");

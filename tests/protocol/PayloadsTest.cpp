@@ -49,6 +49,8 @@ TEST(PayloadsTest, LaunchTextCarriesLocationAndUserWhole) {
 
 TEST(PayloadsTest, RegistrationReplyForEveryLookupAndHowTheHostReadsIt) {
     const std::string loc = "网游\\天龙\\";
+    const std::string site = "http://g", other = "https://h:8443";
+    using Saved = std::vector<SavedLogin>;
     struct Case {
         const char* what;
         std::string user;
@@ -57,18 +59,21 @@ TEST(PayloadsTest, RegistrationReplyForEveryLookupAndHowTheHostReadsIt) {
         RegistrationReply read;
     };
     const Case cases[] = {
-        {"saved account with password", "li si", {"http://g/login", "uid", "p@ss; w0rd"},
-         "http://g/login\nuid\nli si\np@ss; w0rd", {"http://g/login", "uid", "li si", "p@ss; w0rd", true}},
-        {"game without check field", "li si", {"http://g/", std::nullopt, "pw"},
-         "http://g/\n\nli si\npw", {"http://g/", "", "li si", "pw", true}},
-        {"no user named", "", {"http://g/", "uid", "ignored"},
-         "http://g/\nuid\n\n\n", {"http://g/", "uid", "", "", true}},
-        {"user without saved account", "li si", {"http://g/", "uid", std::nullopt},
-         "http://g/\nuid\n\n", {"http://g/", "uid", "", "", true}},
-        {"saved account with empty password", "li si", {"http://g/", "uid", ""},
-         "http://g/\nuid\nli si\n", {"http://g/", "uid", "li si", "", true}},
-        {"location not in catalogue or game without url", "li si", {std::nullopt, "uid", "pw"},
-         loc, {loc, "", "", "", false}},
+        {"saved account without a site, as older shells send it", "li si", {"http://g/login", "uid", Saved{{"p@ss; w0rd", ""}}},
+         "http://g/login\nuid\nli si\np@ss; w0rd", {"http://g/login", "uid", "li si", {{"p@ss; w0rd", ""}}, true}},
+        {"saved account with its site", "li si", {"http://g/login", "uid", Saved{{"pw", site}}},
+         "http://g/login\nuid\nli si\npw\nhttp://g", {"http://g/login", "uid", "li si", {{"pw", site}}, true}},
+        {"one account saved on two sites, the second without", "li si",
+         {"http://g/", std::nullopt, Saved{{"pw1", other}, {"pw2", ""}}},
+         "http://g/\n\nli si\npw1\nhttps://h:8443\npw2", {"http://g/", "", "li si", {{"pw1", other}, {"pw2", ""}}, true}},
+        {"no user named", "", {"http://g/", "uid", Saved{{"ignored", site}}},
+         "http://g/\nuid\n\n\n", {"http://g/", "uid", "", {{"", ""}}, true}},
+        {"user without saved account", "li si", {"http://g/", "uid", {}},
+         "http://g/\nuid\n\n", {"http://g/", "uid", "", {}, true}},
+        {"saved account with empty password", "li si", {"http://g/", "uid", Saved{{"", ""}}},
+         "http://g/\nuid\nli si\n", {"http://g/", "uid", "li si", {}, true}},
+        {"location not in catalogue or game without url", "li si", {std::nullopt, "uid", Saved{{"pw", site}}},
+         loc, {loc, "", "", {}, false}},
     };
     for (const Case& c : cases) {
         const std::string reply = BuildRegistrationReply(loc, c.user, c.found);
@@ -78,45 +83,56 @@ TEST(PayloadsTest, RegistrationReplyForEveryLookupAndHowTheHostReadsIt) {
     // An address (the home page) is answered with itself and read back whole.
     const std::string home = "http://127.0.0.1:18080/";
     EXPECT_EQ(BuildRegistrationReply(home, "", {}), home);
-    EXPECT_EQ(ReadRegistrationReply(home), (RegistrationReply{home, "", "", "", false}));
+    EXPECT_EQ(ReadRegistrationReply(home), (RegistrationReply{home, "", "", {}, false}));
 }
 
-TEST(PayloadsTest, ReplyOfAnyOtherLineCountIsTakenWholeAsTheAddress) {
-    for (std::string text : {"", "one\n", "one\ntwo", "a\nb\nc\nd\ne", "a\r\nb\r\nc\r\nd\r\ne\r\n"}) {
-        EXPECT_EQ(ReadRegistrationReply(text), (RegistrationReply{text, "", "", "", false}))
+TEST(PayloadsTest, ReplyOfFewerThanThreeLinesIsTakenWholeAsTheAddress) {
+    for (std::string text : {"", "one\n", "one\ntwo", "one\r\ntwo\r\n"}) {
+        EXPECT_EQ(ReadRegistrationReply(text), (RegistrationReply{text, "", "", {}, false}))
             << testing::PrintToString(text);
     }
     // Lines may end in CR LF or CR as well.
     EXPECT_EQ(ReadRegistrationReply("http://g/\r\nuid\r\nli\r\npw\r\n"),
-              (RegistrationReply{"http://g/", "uid", "li", "pw", true}));
-    EXPECT_EQ(ReadRegistrationReply("http://g/\ruid\rli"),
-              (RegistrationReply{"http://g/", "uid", "li", "", true}));
+              (RegistrationReply{"http://g/", "uid", "li", {{"pw", ""}}, true}));
+    EXPECT_EQ(ReadRegistrationReply("http://g/\ruid\rli"), (RegistrationReply{"http://g/", "uid", "li", {}, true}));
 }
 
 TEST(PayloadsTest, CapturedAccountRecordTravelsBlanksAndPunctuationUnchanged) {
-    CapturedAccount a{"网游\\天龙\\", "li  si ", "p&ss=\"x\";'%\\", "登录 - 天龙", "0"};
+    CapturedAccount a{"网游\\天龙\\", "li  si ", "p&ss=\"x\";'%\\", "登录 - 天龙", "0", ""};
     const std::string record = BuildCapturedAccountRecord(a);
     EXPECT_EQ(record, "网游\\天龙\\\r\nli  si \r\np&ss=\"x\";'%\\\r\n登录 - 天龙\r\n0");
     EXPECT_EQ(ReadCapturedAccountRecord(record), a);
 
-    CapturedAccount emptyFields{"loc", "", "", "", "0"};
+    CapturedAccount emptyFields{"loc", "", "", "", "0", ""};
     EXPECT_EQ(ReadCapturedAccountRecord(BuildCapturedAccountRecord(emptyFields)), emptyFields);
     // Plain LF breaks read as well.
-    EXPECT_EQ(ReadCapturedAccountRecord("loc\nu\np\nt\n0"), (CapturedAccount{"loc", "u", "p", "t", "0"}));
+    EXPECT_EQ(ReadCapturedAccountRecord("loc\nu\np\nt\n0"), (CapturedAccount{"loc", "u", "p", "t", "0", ""}));
 }
 
-TEST(PayloadsTest, CapturedAccountRecordIsIgnoredUnlessFiveLinesWithALocation) {
+TEST(PayloadsTest, CapturedAccountRecordCarriesItsSiteAsASixthLine) {
+    CapturedAccount a{"loc", "u", "p", "t", "0", "http://127.0.0.1:8080"};
+    const std::string record = BuildCapturedAccountRecord(a);
+    EXPECT_EQ(record, "loc\r\nu\r\np\r\nt\r\n0\r\nhttp://127.0.0.1:8080");
+    EXPECT_EQ(ReadCapturedAccountRecord(record), a);
+    // A reader that knows five lines only finds them in their places.
+    const std::vector<std::string> lines = SplitLines(record);
+    EXPECT_EQ((std::vector<std::string>(lines.begin(), lines.begin() + 5)), (Lines{"loc", "u", "p", "t", "0"}));
+}
+
+TEST(PayloadsTest, CapturedAccountRecordIsIgnoredUnlessFiveLinesOrASiteWithALocation) {
     auto withUser = [](std::string user) {
-        return BuildCapturedAccountRecord({"loc", user, "pw", "title", "0"});
+        return BuildCapturedAccountRecord({"loc", user, "pw", "title", "0", ""});
     };
     const std::string rejected[] = {
         withUser("li\nsi"),    // a line break inside a value adds a line
         withUser("li\r\nsi"),
         withUser("li\rsi"),
-        BuildCapturedAccountRecord({"", "u", "p", "t", "0"}),  // no location
+        BuildCapturedAccountRecord({"loc", "u", "p", "two\nlines", "0", ""}),  // the kind lands where the site goes
+        BuildCapturedAccountRecord({"", "u", "p", "t", "0", ""}),  // no location
         "loc\r\nu\r\np\r\nt",                                     // four lines
         "loc\r\nu\r\np\r\nt\r\n",                                 // final break opens no fifth line
-        "loc\r\nu\r\np\r\nt\r\n0\r\nx",                           // six lines
+        "loc\r\nu\r\np\r\nt\r\n0\r\nx",                           // six lines, the last no site
+        "loc\r\nu\r\np\r\nt\r\n0\r\nhttp://g\r\nx",             // seven lines
         "",
     };
     for (const std::string& text : rejected)
@@ -124,7 +140,7 @@ TEST(PayloadsTest, CapturedAccountRecordIsIgnoredUnlessFiveLinesWithALocation) {
 }
 
 TEST(PayloadsTest, CopyDataBlockIsTheTextAndOneNul) {
-    const std::string record = BuildCapturedAccountRecord({"loc", "u", "p", "t", "0"});
+    const std::string record = BuildCapturedAccountRecord({"loc", "u", "p", "t", "0", ""});
     const std::string bytes = CopyDataBytes(record);
     EXPECT_EQ(bytes.size(), record.size() + 1);
     EXPECT_EQ(bytes.back(), '\0');

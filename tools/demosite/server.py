@@ -12,6 +12,7 @@ stops it. hostile.py serves /hostile/ and, after POST /api/banner?kind=hostile, 
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
 logged-in account and the log of logins; /api/hits?path=P counts the requests for one path;
+/api/carried?text=T counts the requests whose address or body (decoded) held the text T;
 POST /api/reset forgets everything. /keys is a page that posts every key pressed in it to
 /api/keys, where GET lists them one a line. /slow never
 completes; /slow?hold=NAME completes after POST /api/release?name=NAME.
@@ -82,6 +83,7 @@ class SiteState:
             self.logins = []  # {"game", "user", "sid", "origin"}
             self.requests = []  # paths seen, newest last
             self.hits = {}  # path -> times served, for every path
+            self.carried = []  # decoded address and body of every request, newest last
             self.released = set()  # names of held slow pages that may now complete
             self.keys = []  # what /keys saw: "focus" and the names of keys pressed
             self.banner_kind = ""  # "hostile": the banner script attacks the program
@@ -111,6 +113,15 @@ class SiteState:
             self.requests.append(path)
             del self.requests[:-200]
             self.hits[path] = self.hits.get(path, 0) + 1
+
+    def carry(self, text):
+        with self.lock:
+            self.carried.append(text)
+            del self.carried[:-2000]
+
+    def carried_count(self, text):
+        with self.lock:
+            return sum(text in t for t in self.carried)
 
     def hit_count(self, path):
         with self.lock:
@@ -217,6 +228,7 @@ class Handler(BaseHTTPRequestHandler):
     def form_data(self):
         length = int(self.headers.get("Content-Length") or 0)
         raw = self.rfile.read(length).decode("utf-8", "replace") if length else ""
+        self.state.carry(urllib.parse.unquote_plus(raw))
         if self.headers.get("Content-Type", "").startswith("application/json"):
             try:
                 data = json.loads(raw or "{}")
@@ -234,6 +246,8 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         path, query = url.path, urllib.parse.parse_qs(url.query)
         self.state.seen(self.path)
+        if path != "/api/carried":
+            self.state.carry(urllib.parse.unquote_plus(self.path))
         sid, cookie = self.session() if path.startswith("/games/") else (None, None)
         routes = {
             "/": self.home,
@@ -246,6 +260,7 @@ class Handler(BaseHTTPRequestHandler):
             "/api/sessions": self.api_sessions,
             "/api/logins.txt": self.api_logins_text,
             "/api/hits": self.api_hits,
+            "/api/carried": self.api_carried,
             "/slow": self.slow,
             "/keys": self.keys_page,
             "/api/keys": self.api_keys,
@@ -272,6 +287,7 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         url = urllib.parse.urlsplit(self.path)
         self.state.seen(self.path)
+        self.state.carry(urllib.parse.unquote_plus(self.path))
         sid, cookie = self.session() if url.path.startswith("/games/") else (None, None)
         if url.path == "/api/reset":
             self.form_data()
@@ -404,6 +420,10 @@ class Handler(BaseHTTPRequestHandler):
     def api_hits(self, sid, cookie, query):
         # How often one path (with its query) was served, however many requests came since.
         self.send(200, str(self.state.hit_count(query.get("path", [""])[0])), "text/plain")
+
+    def api_carried(self, sid, cookie, query):
+        # How many requests, on either port, carried the text in their address or body.
+        self.send(200, str(self.state.carried_count(query.get("text", [""])[0])), "text/plain")
 
     def slow(self, sid, cookie, query):
         # A page head, then a byte every half second until the client goes away; with

@@ -15,6 +15,7 @@
 
 #include "host/ExtensionMessages.h"
 #include "host/LoginWalk.h"
+#include "protocol/SiteOrigin.h"
 
 namespace {
 
@@ -94,6 +95,10 @@ class FrameDocument final : public xyf::LoginDocument {
 public:
     explicit FrameDocument(WebKitFrame* frame)
         : context_(webkit_frame_get_js_context_for_script_world(frame, g_world)) {
+        // The frame's address as the engine has it; the page's scripts cannot set it to
+        // another site.
+        const char* uri = webkit_frame_get_uri(frame);
+        origin_ = xyf::SiteOriginOf(uri ? uri : "");
         if (!context_) return;
         helper_ = jsc_context_evaluate(context_, kHelperScript, -1);
         if (jsc_context_get_exception(context_) || !helper_ || !jsc_value_is_object(helper_)) {
@@ -126,6 +131,8 @@ public:
         if (value) LoadInputs();
         return value;
     }
+
+    std::string Origin() override { return origin_; }
 
     std::size_t InputCount() override { return inputs_.size(); }
 
@@ -183,6 +190,7 @@ private:
 
     JSCContext* context_ = nullptr;
     JSCValue* helper_ = nullptr;
+    std::string origin_;
     std::vector<JSCValue*> inputs_;
 };
 
@@ -231,6 +239,11 @@ gboolean OnUserMessage(WebKitWebPage* page, WebKitUserMessage* message, gpointer
     if (name == xyf::kCaptureMessage) {
         const auto documents = PageDocuments(page);
         Reply(message, xyf::MakeCaptureReply(xyf::CaptureLoginPage(Pointers(documents))));
+        return TRUE;
+    }
+    if (name == xyf::kLoginSitesMessage) {
+        const auto documents = PageDocuments(page);
+        Reply(message, xyf::MakeLoginSitesReply(xyf::LoginFormOrigins(Pointers(documents))));
         return TRUE;
     }
     if (name == xyf::kFillMessage) {

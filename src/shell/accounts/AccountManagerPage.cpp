@@ -203,7 +203,8 @@ void AccountManagerPage::AddAccount() {
     const std::optional<NewAccount> account = askNewAccount_(owner);
     if (!account) return;
     SaveChange([&] {
-        if (!GameAccountAdder(store_, prompter_).Store(account->location, account->user, account->caption, account->password))
+        if (!GameAccountAdder(store_, prompter_).Store(account->location, account->user, account->caption, account->password,
+                                                        account->origin))
             return false;
         // The list is given again, so an overwritten account shows its new texts in one pair of rows.
         AddRows(rows_.ListAll(), true);

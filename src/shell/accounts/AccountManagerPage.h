@@ -21,9 +21,10 @@ class AccountManagerPage : public Gtk::Fixed {
 public:
     static constexpr int kWidth = 401, kHeight = 209;
 
-    // What "添加帐号" got from its dialog: the game's location and the account.
+    // What "添加帐号" got from its dialog: the game's location, the account, and the site of the
+    // game's catalogue address, which the account is tied to.
     struct NewAccount {
-        std::string location, user, caption, password;
+        std::string location, user, caption, password, origin;
     };
     // Shows the add-account dialog over `owner`; nothing when it was cancelled.
     using AskNewAccount = std::function<std::optional<NewAccount>(Gtk::Window* owner)>;

@@ -8,8 +8,9 @@
 
 namespace xyf {
 
-pugi::xml_node ProfileAccountStore::FindSavedAccount(std::string_view location, std::string_view user) {
-    return profile_.Accounts().Find(location, user);
+pugi::xml_node ProfileAccountStore::FindSavedAccount(std::string_view location, std::string_view user,
+                                                     std::string_view origin) {
+    return profile_.Accounts().FindForSite(location, user, origin);
 }
 
 void ProfileAccountStore::AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) {
@@ -46,7 +47,7 @@ SaveOutcome HandleManualCapture(const CapturedAccount& a, pugi::xml_node existin
     std::exception_ptr failed;
     if (answer.dontAskAgain) StopAsking(settings, failed);
     if (answer.dontSave) return Finish(SaveOutcome::kDeclined, failed);
-    const SavedAccount account{a.location, a.user, answer.caption, a.password};
+    const SavedAccount account{a.location, a.user, answer.caption, a.password, a.origin};
     SaveOutcome outcome;
     if (existing) {
         if (ui.ShowMessageBox(kOverwriteAccountText, kCaptionHint, MessageButtons::YesNo) != kResultYes)
@@ -66,7 +67,7 @@ SaveOutcome HandleManualCapture(const CapturedAccount& a, pugi::xml_node existin
 SaveOutcome HandleCapturedAccount(const CapturedAccount& a, Settings& settings, SavedAccountStore& store,
                                   SaveAccountUi& ui) {
     if (a.location.empty()) return SaveOutcome::kIgnored;
-    pugi::xml_node existing = store.FindSavedAccount(a.location, a.user);
+    pugi::xml_node existing = store.FindSavedAccount(a.location, a.user, a.origin);
     if (a.kind == kCaptureKindManual) return HandleManualCapture(a, existing, settings, store, ui);
 
     const bool formCapture = a.kind == kCaptureKindForm;
@@ -83,7 +84,7 @@ SaveOutcome HandleCapturedAccount(const CapturedAccount& a, Settings& settings, 
     if (answer.dontAskAgain) StopAsking(settings, failed);
     if (answer.dontSave) return Finish(SaveOutcome::kDeclined, failed);
 
-    store.AddSavedAccount({a.location, a.user, answer.caption, a.password}, SavedAccountOrder::kCaptionFirst);
+    store.AddSavedAccount({a.location, a.user, answer.caption, a.password, a.origin}, SavedAccountOrder::kCaptionFirst);
     store.SaveProfile();
     return Finish(SaveOutcome::kStored, failed);
 }

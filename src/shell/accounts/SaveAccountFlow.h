@@ -38,8 +38,10 @@ public:
 class SavedAccountStore {
 public:
     virtual ~SavedAccountStore() = default;
-    // First saved account with exactly this location and user, or a null node.
-    virtual pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) = 0;
+    // First saved account with exactly this location and user, or a null node. One saved for
+    // another site than `origin` is another account (an empty site matches any).
+    virtual pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user,
+                                            std::string_view origin) = 0;
     // Appends a saved account; an empty or damaged profile gets its folders first.
     virtual void AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) = 0;
     virtual void SaveProfile() = 0;
@@ -54,7 +56,8 @@ class GameLists;
 class ProfileAccountStore : public SavedAccountStore {
 public:
     ProfileAccountStore(ProfileStore& profile, GameLists& lists) : profile_(profile), lists_(lists) {}
-    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) override;
+    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user,
+                                    std::string_view origin) override;
     void AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) override;
     void SaveProfile() override;
     void AddRecentGame(const std::string& location) override;

@@ -6,6 +6,7 @@
 #include "profiles/AccountTransfer.h"
 #include "protocol/Messages.h"
 #include "shell/window/AboutInfo.h"
+#include "shell/accounts/FillSiteQuestion.h"
 #include "shell/tabs/RegistrationLookup.h"
 #include "shell/controller/StartupLoad.h"
 
@@ -47,6 +48,7 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     shell_.onTabsChanged = [this] { TabsChanged(); };
     shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };
     shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { savePrompts_.Arrive(a); };
+    shell_.onFillSiteQuestion = [this](int index, const std::string& origin) { return FillSiteQuestion(index, origin); };
     shell_.onRaise = [this] { view_.Raise(); };
     shell_.onHostEnded = [this](int index) { HostEnded(index); };
     shell_.onHostReplaced = [this](WindowHandle previous, WindowHandle host) {
@@ -337,6 +339,19 @@ void ShellController::CapturedAccount(const xyf::CapturedAccount& account) {
     } catch (const Error& e) {
         ShowError(e.what());
     }
+}
+
+bool ShellController::FillSiteQuestion(int index, const std::string& origin) {
+    const ShellTab& tab = shell_.Tabs().at(static_cast<std::size_t>(index));
+    // The tab's own launch names the account; the host tells only the site.
+    const std::string location = tab.location, user = tab.user;
+    try {
+        return AnswerFillSiteQuestion([this] { return profile_.Accounts(); }, [this] { profile_.SaveProfile(); }, view_,
+                                      location, user, origin);
+    } catch (const Error& e) {
+        ShowError(e.what());
+    }
+    return false;
 }
 
 void ShellController::SaveCurrentAccount() {

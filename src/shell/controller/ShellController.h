@@ -130,6 +130,8 @@ private:
     void TabsChanged();
     void HostEnded(int index);
     void CapturedAccount(const xyf::CapturedAccount& account);
+    // A tab's host found a login form of `origin` for a password saved without a site.
+    bool FillSiteQuestion(int index, const std::string& origin);
     void ShowError(const std::string& text);
     // The dialog's choice becomes the shell's profile, or none is chosen; what did not stop the
     // login, for the user.

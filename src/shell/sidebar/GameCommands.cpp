@@ -58,7 +58,8 @@ void GameCommands::AddAccount(const GameMenu& menu) {
     SkinPrompter prompter;
     try {
         GameAccountAdder(controller_.Profile(), prompter)
-            .Store(menu.Location(), account->user, account->caption, account->password);
+            .Store(menu.Location(), account->user, account->caption, account->password,
+                   CatalogueSite(controller_.TheCatalogue(), menu.Location()));
     } catch (const Error& e) {
         Message(e.what());
     }

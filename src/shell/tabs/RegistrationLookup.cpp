@@ -11,7 +11,9 @@ RegistrationLookup LookUpRegistration(const ProfileStore& profile, const Catalog
     pugi::xml_node game = catalogue.FindCatalogueNode(location);
     if (game && HasAttr(game, "url")) found.gameUrl = Attr(game, "url");
     if (game && HasAttr(game, "check")) found.gameCheck = Attr(game, "check");
-    if (!user.empty()) found.savedPass = profile.Accounts().SavedPassword(location, user);
+    if (!user.empty())
+        for (auto& [password, origin] : profile.Accounts().SavedLogins(location, user))
+            found.saved.push_back({std::move(password), std::move(origin)});
     return found;
 }
 

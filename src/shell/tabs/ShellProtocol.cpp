@@ -1,6 +1,7 @@
 #include "shell/tabs/ShellProtocol.h"
 
 #include "protocol/Messages.h"
+#include "protocol/SiteOrigin.h"
 
 #include <algorithm>
 
@@ -35,6 +36,8 @@ std::int64_t ShellProtocol::HandleMessage(const BusMessage& m) {
     case WM_COPYDATA:
         CopyData(m);
         return 0;
+    case WM_HOST_FILL_SITE:
+        return FillSite(m);
     default:
         return 0;
     }
@@ -121,6 +124,12 @@ void ShellProtocol::CopyData(const BusMessage& m) {
     if (i < 0) return;
     auto record = ReadCapturedAccountRecord(CopyDataText(m.payload));
     if (record && onCapturedAccount) onCapturedAccount(*record, i);
+}
+
+std::int64_t ShellProtocol::FillSite(const BusMessage& m) {
+    const int i = TabOf(m, m.wParam);
+    if (i < 0 || !IsSiteOrigin(m.payload) || !onFillSiteQuestion) return 0;
+    return onFillSiteQuestion(i, m.payload) ? 1 : 0;
 }
 
 void ShellProtocol::SetActive(int index) {

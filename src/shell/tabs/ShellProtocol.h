@@ -64,6 +64,8 @@ public:
     std::function<void()> onTabsChanged;
     std::function<void(int index, std::uint32_t msg)> onActiveStateChanged;
     std::function<void(const CapturedAccount& account, int index)> onCapturedAccount;
+    // A tab's host asks whether its launch's password without a site may be filled on `origin`.
+    std::function<bool(int index, const std::string& origin)> onFillSiteQuestion;
     std::function<void()> onRaise;
     // A tab's host went away.
     std::function<void(int index)> onHostEnded;
@@ -74,6 +76,7 @@ private:
     std::int64_t Register(const BusMessage& m);
     void StateMessage(const BusMessage& m);
     void CopyData(const BusMessage& m);
+    std::int64_t FillSite(const BusMessage& m);
     int TabOf(const BusMessage& m, std::uint64_t windowId) const;
 
     Bus& bus_;

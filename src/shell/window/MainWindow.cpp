@@ -1,5 +1,6 @@
 #include "shell/window/MainWindow.h"
 
+#include "catalogue/GameAccountAdder.h"
 #include "host/BusHostChannel.h"
 #include "host/BrowserControl.h"
 #include "platform/ProgramPaths.h"
@@ -409,7 +410,8 @@ std::optional<FilledOptions> MainWindow::ShowOptions(OptionsPage startPage, cons
         AddAccountDialog add(controller_.TheCatalogue());
         std::optional<AccountManagerPage::NewAccount> picked;
         if (std::optional<AddAccountDialog::Account> a = add.Run(owner))
-            picked = AccountManagerPage::NewAccount{a->location, a->user, a->caption, a->password};
+            picked = AccountManagerPage::NewAccount{a->location, a->user, a->caption, a->password,
+                                                    CatalogueSite(controller_.TheCatalogue(), a->location)};
         return picked;
     });
     dialog.SetAccountManager(accounts);

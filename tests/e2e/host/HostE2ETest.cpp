@@ -266,6 +266,9 @@ public:
         it->second.socket = nullptr;
     }
 
+    // The answer to a host's question whether a password without a site may be filled.
+    bool fillSiteAnswer = true;
+
     bool HostGone(const std::string& plug) const {
         const Tab* tab = TabOf(plug);
         return tab && tab->host >= 0 && hosts_[tab->host].eof;
@@ -316,6 +319,7 @@ private:
             Event e{words[0], words[1], {}};
             for (std::size_t i = 2; i < words.size(); ++i) e.args.push_back(Unescape(words[i]));
             if (e.kind == "register") Register(e, static_cast<int>(index));
+            if (e.kind == "site") host.link->Send("siteanswer " + e.plug + (fillSiteAnswer ? " 1" : " 0"));
             events_.push_back(std::move(e));
         }
         return G_SOURCE_CONTINUE;
@@ -412,6 +416,9 @@ public:
 };
 
 std::string Site(const std::string& path) { return "http://127.0.0.1:" + std::to_string(g_sitePort) + path; }
+// The demo site's two origins: its own port and the port of its cross-origin frames.
+std::string MainOrigin() { return Site(""); }
+std::string FrameOrigin() { return "http://127.0.0.1:" + std::to_string(g_framePort); }
 
 std::string Http(const char* method, const std::string& path) {
     SoupMessage* message = soup_message_new(method, Site(path).c_str());
@@ -451,8 +458,8 @@ bool LoggedIn(const std::string& game, const std::string& user) {
 }
 
 std::string Record(const std::string& location, const std::string& user, const std::string& password,
-                   const std::string& title) {
-    return location + "\r\n" + user + "\r\n" + password + "\r\n" + title + "\r\n0";
+                   const std::string& title, const std::string& origin) {
+    return location + "\r\n" + user + "\r\n" + password + "\r\n" + title + "\r\n0\r\n" + origin;
 }
 
 // Fills the page's own form fields and presses its submit button, as a user's click would.
@@ -534,7 +541,10 @@ TEST_F(HostE2E, ReplyShapesDecideAddressCaptureAndFill) {
         bool autoLogin;  // the control logged in by itself
     };
     const std::vector<Case> cases = {
-        {"four lines: fill and submit", "alice", game + "\n\nalice\nsecret", false, true},
+        {"five lines: fill and submit on the password's site", "alice", game + "\n\nalice\nsecret\n" + MainOrigin(),
+         false, true},
+        {"four lines: an older shell's password, asked about, then filled", "alice", game + "\n\nalice\nsecret", false,
+         true},
         {"three lines: capture armed, no fill", "alice", game + "\n\nalice\n", true, false},
         {"one line: the address only", "", game, false, false},
     };
@@ -551,6 +561,12 @@ TEST_F(HostE2E, ReplyShapesDecideAddressCaptureAndFill) {
             const Event record = shell_->Expect("record", plug);
             ASSERT_EQ(1u, record.args.size());
             EXPECT_NE(std::string::npos, record.args[0].find("\r\nalice\r\nsecret\r\n"));
+            // Only the password without a site was asked about, naming the page's site.
+            const auto asked = shell_->All("site", plug);
+            EXPECT_EQ(c.reply.ends_with(MainOrigin()) ? 0u : 1u, asked.size());
+            if (!asked.empty()) {
+                EXPECT_EQ((std::vector<std::string>{MainOrigin()}), asked[0].args);
+            }
         } else {
             shell_->Pump(700);  // longer than the auto-fill timer
             EXPECT_TRUE(Logins().empty());
@@ -563,6 +579,58 @@ TEST_F(HostE2E, ReplyShapesDecideAddressCaptureAndFill) {
         }
         shell_->Finish();
     }
+}
+
+// A page whose login form lives in a frame of another origin than the page: the password goes
+// only where its site is, a password without a site is asked about once, and nothing is sent
+// before the answer.
+TEST_F(HostE2E, FillGoesOnlyToAFrameOfThePasswordsSite) {
+    struct Case {
+        const char* what;
+        std::string page;    // the demo page
+        std::string game;    // its name in the site's login log
+        std::string site;    // the password's site in the reply; empty: none
+        bool answer;         // to the question for a password without a site
+        bool filled;
+    };
+    const std::vector<Case> cases = {
+        {"login frame of the password's site", "/games/frame/", "frame", FrameOrigin(), true, true},
+        {"login frame of the page's site, not the password's", "/games/frame/", "frame", MainOrigin(), true, false},
+        {"a page of another site", "/games/plain/", "plain", FrameOrigin(), true, false},
+        {"no site: asked with the frame's site, yes", "/games/frame/", "frame", "", true, true},
+        {"no site: asked, no", "/games/frame/", "frame", "", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Http("POST", "/api/reset");
+        shell_->fillSiteAnswer = c.answer;
+        std::string reply = Site(c.page) + "\n\nalice\nsecret";
+        if (!c.site.empty()) reply += "\n" + c.site;
+        const std::string plug = Open("演示游戏\\江湖霸业\\", "alice", reply, c.page);
+        if (c.filled) {
+            EXPECT_TRUE(shell_->WaitFor([&] { return LoggedIn(c.game, "alice"); }));
+        } else {
+            shell_->ExpectLoaded(plug, c.page);
+            shell_->Pump(1500);  // several auto-fill ticks after the frame loaded
+            EXPECT_TRUE(Logins().empty());
+            const std::string typed = c.game == "frame" ? "" : shell_->Eval(plug, "document.getElementById('pass').value");
+            EXPECT_EQ("", typed) << "nothing written into the page";
+        }
+        const auto asked = shell_->All("site", plug);
+        if (c.site.empty()) {
+            ASSERT_EQ(1u, asked.size()) << "asked once";
+            EXPECT_EQ((std::vector<std::string>{FrameOrigin()}), asked[0].args);
+        } else {
+            EXPECT_TRUE(asked.empty());
+        }
+        const std::string refused = c.page == "/games/frame/" ? FrameOrigin() : MainOrigin();
+        const bool told = shell_->Find("status", plug, [&](const Event& e) {
+            return e.args[0].find(refused) != std::string::npos && e.args[0].find(c.site) != std::string::npos;
+        }) != nullptr;
+        EXPECT_EQ(!c.filled && !c.site.empty(), told) << "the status bar names both sites of a refusal";
+        shell_->Finish();
+    }
+    shell_->fillSiteAnswer = true;
 }
 
 TEST_F(HostE2E, ReplyOfAnyOtherShapeIsTakenWholeAsTheAddress) {
@@ -587,16 +655,17 @@ TEST_F(HostE2E, CaptureOnSubmitOfEveryKindOfLogin) {
         std::string game;
         std::string user;
         std::string pass;
+        std::string origin;  // of the document that held the password field
     };
     const std::vector<Case> cases = {
         {"plain form", "演示游戏\\仙侠奇缘\\", "/games/plain/", FillAndClick("张 三", "p,w;\\\"1"), "plain", "张 三",
-         "p,w;\"1"},
+         "p,w;\"1", MainOrigin()},
         {"form in a cross-origin frame", "演示游戏\\江湖霸业\\", "/games/frame/",
          "document.getElementById('loginframe').contentWindow.postMessage("
          "{action:'login',user:'frameuser',pass:'framepw'},'*'),'ok'",
-         "frame", "frameuser", "framepw"},
+         "frame", "frameuser", "framepw", FrameOrigin()},
         {"script login: fetch, then navigation", "演示游戏\\星际远征\\", "/games/script/",
-         FillAndClick("scripted", "jspw"), "script", "scripted", "jspw"},
+         FillAndClick("scripted", "jspw"), "script", "scripted", "jspw", MainOrigin()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -608,7 +677,7 @@ TEST_F(HostE2E, CaptureOnSubmitOfEveryKindOfLogin) {
         shell_->Eval(plug, c.submit);
         const Event record = shell_->Expect("record", plug);
         ASSERT_EQ(1u, record.args.size());
-        EXPECT_EQ(Record(c.location, c.user, c.pass, title), record.args[0]);
+        EXPECT_EQ(Record(c.location, c.user, c.pass, title, c.origin), record.args[0]);
         // The navigation went on after the capture.
         EXPECT_TRUE(shell_->WaitFor([&] { return LoggedIn(c.game, c.user); }));
         shell_->Finish();
@@ -896,7 +965,8 @@ public:
     void BackPossible(bool) override {}
     void ForwardPossible(bool) override {}
     void Progress(std::int64_t, std::int64_t) override {}
-    bool SendCapturedAccount(const std::string&, const std::string&) override { return false; }
+    bool SendCapturedAccount(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool ConfirmFillSite(const std::string&) override { return false; }
 };
 
 // The first navigation waits for the shell to show the control, but not for ever: a tab that

@@ -68,14 +68,28 @@ public:
     void Progress(std::int64_t progress, std::int64_t maximum) override {
         Send("progress " + plug_ + " " + std::to_string(ProgressValue(progress, maximum)));
     }
-    bool SendCapturedAccount(const std::string& user, const std::string& password) override {
+    bool SendCapturedAccount(const std::string& user, const std::string& password,
+                             const std::string& origin) override {
         CapturedAccount account;
         account.location = g_location;
         account.user = user;
         account.password = password;
+        account.origin = origin;
         account.title = control_.WindowText();
         Send("record " + plug_ + " " + Escape(BuildCapturedAccountRecord(account)));
         return true;
+    }
+    // The fixture's shell answers "siteanswer PLUG 1|0" before anything else for this process.
+    bool ConfirmFillSite(const std::string& origin) override {
+        Send("site " + plug_ + " " + Escape(origin));
+        for (;;) {
+            while (auto line = g_link->NextLine()) {
+                const auto words = fixture::Words(*line);
+                if (words.size() == 3 && words[0] == "siteanswer" && words[1] == plug_) return words[2] == "1";
+                g_queued.push_back(*line);
+            }
+            if (!g_link->Fill(true)) return false;
+        }
     }
 
 private:

@@ -27,7 +27,7 @@ NASTY = 'a"b<c&d</td><img src=x onerror=alert(1)>\nline2'
 ACCOUNTS = [(NASTY + ' caption', NASTY + ' user', NASTY + ' pass'), ('plain', 'lisi', 'pw-two')]
 
 # The page's fixed layout, in the web view's coordinates: a header row of 24 pixels, then the open
-# detail row with three lines of boxes and a line of links, 24 pixels each.
+# detail row with three lines of boxes, the account's site and a line of links, 24 pixels each.
 VIEW_LEFT, VIEW_TOP = 128 + 16, 8 + 80 + 24  # the account page, its slot, the list under its first line
 
 
@@ -87,13 +87,13 @@ def case_edit(x, site):
         xdo(x, 'key', 'ctrl+a')
         xdo(x, 'type', '--delay', 30, 'new<i>&"</td>')
         screenshot(x, 'accounts-edited.png')
-        click(x, at(view, 82, 118))
+        click(x, at(view, 82, 142))
         want = {'location': GAME, 'user': ACCOUNTS[0][1], 'caption': 'new<i>&"</td>', 'pass': ACCOUNTS[0][2]}
         wait_for('the edited account in the profile', lambda: want in shell.accounts(), 30, lambda: shell.accounts())
 
         # Delete the second account: 否 keeps it, 是 removes it. Its header follows the first one's.
         click(x, at(view, 60, 42))
-        delete = at(view, 30, 24 + 24 + 4 + 72 + 12)
+        delete = at(view, 30, 24 + 24 + 4 + 96 + 12)
         wait_for('the second open row', lambda: has_text(x, (view[0] + 12, view[1] + 60, 40, 20)))
         for answer, kept in ((1, True), (0, False)):
             click(x, delete)

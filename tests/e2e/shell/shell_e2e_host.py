@@ -98,7 +98,8 @@ class Program(Shell):
     def prepare(self):
         if not self.saved:
             return
-        self.store_accounts({k: a[k] for k in ('caption', 'location', 'user', 'pass') if k in a} for a in self.saved)
+        self.store_accounts({k: a[k] for k in ('caption', 'location', 'user', 'pass', 'origin') if k in a}
+                            for a in self.saved)
 
     def open(self, location, user, game):
         """A tab host as the side bar starts one; waits for its tab to be the active one and to
@@ -122,9 +123,10 @@ def case_capture(x, site):
 
         # Logins that the page submits in a cross-origin frame and by script: the prompt comes up
         # with the page's title, and OK stores the account under it.
-        for location, game, user, password, title in [
-                (FRAME_GAME, 'frame', 'frameuser', 'framepw', '江湖霸业 - 框架登录'),
-                (SCRIPT_GAME, 'script', 'scripted', 'jspw', '星际远征 - 脚本登录')]:
+        # Each is stored with the site of the document that held the password field.
+        for location, game, user, password, title, base in [
+                (FRAME_GAME, 'frame', 'frameuser', 'framepw', '江湖霸业 - 框架登录', site.other),
+                (SCRIPT_GAME, 'script', 'scripted', 'jspw', '星际远征 - 脚本登录', site.base)]:
             shell.open(location, None, game)
             fill_form(x, shell, game, user, password)
             click(x, shell.panel_point(*BUTTONS[game]))
@@ -132,8 +134,8 @@ def case_capture(x, site):
             screenshot(x, 'capture-%s.png' % game)
             answer_save_prompt(x)
             wait_for('%s account stored' % game, lambda: shell.stored(user))
-            assert shell.stored(user) == [{'caption': title, 'location': location, 'user': user, 'pass': password}], \
-                shell.stored(user)
+            assert shell.stored(user) == [{'caption': title, 'location': location, 'user': user, 'pass': password,
+                                           'origin': base.rstrip('/')}], shell.stored(user)
             wait_for('%s login at the site' % game, lambda: logged_in(site, game, user))
 
         # A registration form with a repeated password is no login: the site signs the user up,
@@ -189,11 +191,12 @@ def case_fill(x, site):
     # A saved account with a password, one without, one of the check-field game, and one for a
     # location that is an address (no catalogue game).
     direct = site.base + 'games/plain/'
+    home = site.base.rstrip('/')
     accounts = [
-        {'caption': '仙侠奇缘 alice', 'location': GAME, 'user': 'alice', 'pass': 'secret'},
+        {'caption': '仙侠奇缘 alice', 'location': GAME, 'user': 'alice', 'pass': 'secret', 'origin': home},
         {'caption': '仙侠奇缘 bob', 'location': GAME, 'user': 'bob'},
-        {'caption': '三国烽火 alice', 'location': CHECK_GAME, 'user': 'alice', 'pass': 'secret'},
-        {'caption': '直接地址 alice', 'location': direct, 'user': 'alice', 'pass': 'secret'},
+        {'caption': '三国烽火 alice', 'location': CHECK_GAME, 'user': 'alice', 'pass': 'secret', 'origin': home},
+        {'caption': '直接地址 alice', 'location': direct, 'user': 'alice', 'pass': 'secret', 'origin': home},
     ]
     shell = Program(x, site, os.path.join(OUT, 'prog-fill'), accounts)
     try:

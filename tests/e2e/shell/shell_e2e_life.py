@@ -91,7 +91,8 @@ class SavedAccountShell(Shell):
         path = os.path.join(self.folder, 'defaultuser.dat')
         with open(path, 'w', encoding='utf-8', newline='') as f:
             f.write('<?xml version="1.0"?>\r\n<folder><folder><item location="%s" user="zhangsan" caption="%s" '
-                    'pass="pw-one"/></folder><folder><folder/><folder/></folder></folder>\r\n' % (GAME, GAME_TITLE))
+                    'pass="pw-one" origin="%s"/></folder><folder><folder/><folder/></folder></folder>\r\n'
+                    % (GAME, GAME_TITLE, self.site.base.rstrip('/')))
         subprocess.run([self.exe, 'Encrypt', path], check=True)
 
 

@@ -17,8 +17,9 @@ import time
 import xml.etree.ElementTree as ET
 from xml.sax.saxutils import quoteattr
 
-from shell_harness import (GAME, OUT, Shell, bitmap_size, click, find_window, grab, press_caption_button, run_cases,
-                           screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
+from shell_harness import (GAME, OUT, Shell, bitmap_size, click, find_window, grab, message_box_button,
+                           press_caption_button, run_cases, screenshot, skin_metrics, wait_for, window_gone, window_ids,
+                           xdo)
 
 LOGIN = '用户登录'
 FOLDER, GAME_CAPTION = '演示游戏', '仙侠奇缘'
@@ -161,6 +162,10 @@ def case_alice(x, site):
         xdo(x, 'mousemove', '--sync', *row_point(game))
         xdo(x, 'click', '--repeat', '2', '--delay', '80', '1')
         shell.wait_tabs(2)
+        # Her account predates saved sites: the first fill asks once whether the game's site may have it.
+        find_window(x, '提示')
+        click(x, message_box_button(x, '提示', 0))  # 是
+        window_gone(x, '提示')
         wait_for('alice\'s account logged in', lambda: [s for s in sessions(site) if s.get('user') == ALICE_ACCOUNT[0]],
                  60)
         screenshot(x, 'alice-game.png')

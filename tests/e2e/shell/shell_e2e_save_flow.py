@@ -31,7 +31,9 @@ def case_save_flow(x, site):
         answer_save_prompt(x)
         wait_for('stored account', lambda: any(a.get('user') == 'zhangsan' for a in shell.accounts()))
         [acc] = [a for a in shell.accounts() if a['user'] == 'zhangsan']
-        assert acc == {'caption': GAME_TITLE, 'location': GAME, 'user': 'zhangsan', 'pass': 'pw-one'}, acc
+        # Tied to the site of the page it was typed into.
+        assert acc == {'caption': GAME_TITLE, 'location': GAME, 'user': 'zhangsan', 'pass': 'pw-one',
+                       'origin': site.base.rstrip('/')}, acc
         assert shell.setting('SaveForm') in (None, '1'), shell.setting('SaveForm')
         assert any(l[:2] == ['plain', 'zhangsan'] for l in site.logins())
 

@@ -26,7 +26,9 @@ class Program(Shell):
         super().__init__(x, site, os.path.join(OUT, name), placement)
 
     def prepare(self):
-        self.store_accounts({'caption': GAME_CAPTION, 'location': GAME, 'user': u, 'pass': p} for u, p in ACCOUNTS)
+        home = self.site.base.rstrip('/')
+        self.store_accounts({'caption': GAME_CAPTION, 'location': GAME, 'user': u, 'pass': p, 'origin': home}
+                            for u, p in ACCOUNTS)
 
     def rows(self):
         """The side bar's painted rows in display order: (rect, depth, icon, selected, hot, caption)."""

@@ -56,6 +56,10 @@ class DemoSite:
         line = self.proc.stdout.readline().split()
         assert line and line[0] == 'PORT', line
         self.base = 'http://127.0.0.1:%s/' % line[1]
+        # The same site on a second loopback port: another origin.
+        line = self.proc.stdout.readline().split()
+        assert line and line[0] == 'FRAMEPORT', line
+        self.other = 'http://127.0.0.1:%s/' % line[1]
 
     def get(self, path):
         return urllib.request.urlopen(self.base + path, timeout=10).read()
@@ -66,6 +70,10 @@ class DemoSite:
 
     def post(self, path):
         urllib.request.urlopen(urllib.request.Request(self.base + path, data=b'', method='POST'), timeout=10).read()
+
+    def carried(self, text):
+        """How many requests, on either port, held the text in their address or body."""
+        return int(self.get('api/carried?text=' + urllib.parse.quote(text, safe='')))
 
     def logins(self):
         return [l.split('\t') for l in self.get('api/logins.txt').decode().splitlines() if l]
@@ -340,6 +348,16 @@ def dialog_button(x, title, which):
     left, top, w, h = find_window(x, title)
     right = left + w - 16 - (width + 8) * (1 - which)
     return right - width // 2, top + h - b - 17
+
+
+def message_box_button(x, title, which):
+    """Centre of a Yes/No message box's button (0 是, 1 否): the pair centred under the text,
+    buttons as wide as button.bmp and 8 apart."""
+    _, b = skin_metrics()
+    width = bitmap_size('button.bmp')[0]
+    left, top, w, h = find_window(x, title)
+    offset = (width + 8) // 2
+    return left + w // 2 + (offset if which else -offset), top + h - b - 17
 
 
 def screenshot(x, name):

@@ -26,8 +26,9 @@ public:
     FakeStore() { doc.AppendRoot("folder").append_child("folder"); }
 
     SavedAccounts Accounts() const { return SavedAccounts::Of(doc); }
-    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user) override {
-        return Accounts().Find(location, user);
+    pugi::xml_node FindSavedAccount(std::string_view location, std::string_view user,
+                                    std::string_view origin = {}) override {
+        return Accounts().FindForSite(location, user, origin);
     }
     void AddSavedAccount(const SavedAccount& account, SavedAccountOrder order) override {
         Accounts().Add(account, order);
@@ -127,6 +128,35 @@ TEST_F(SaveAccountFlowTest, ANewAccountIsOfferedAndStoredUnderTheChosenName) {
     EXPECT_EQ(Attr(store.FindSavedAccount("游戏/一区", "alice"), "pass"), "pw1");
     EXPECT_EQ(store.recent.size(), 2u);
     EXPECT_EQ(store.saves, 1);
+}
+
+// The record's site is stored with the account; a login on another site is another account,
+// offered for saving as usual, while an older account without a site counts as the same one.
+TEST_F(SaveAccountFlowTest, TheSiteOfTheLoginIsStoredAndAnotherSiteIsAnotherAccount) {
+    ui.answer = {true, "主站"};
+    CapturedAccount login = kLogin;
+    login.origin = "http://a.cn";
+    EXPECT_EQ(Handle(login), SaveOutcome::kStored);
+    EXPECT_EQ(store.Items(),
+              (std::vector<std::string>{"caption=主站 location=游戏/一区 user=alice pass=pw1 origin=http://a.cn "}));
+    EXPECT_EQ(Handle(login), SaveOutcome::kAlreadySaved);
+
+    ui.answer = {true, "新站"};
+    CapturedAccount moved = login;
+    moved.origin = "https://b.cn";
+    moved.password = "pw2";
+    EXPECT_EQ(Handle(moved), SaveOutcome::kStored);
+    EXPECT_EQ(ui.prompted.size(), 2u);
+    EXPECT_EQ(store.Items(),
+              (std::vector<std::string>{"caption=主站 location=游戏/一区 user=alice pass=pw1 origin=http://a.cn ",
+                                        "caption=新站 location=游戏/一区 user=alice pass=pw2 origin=https://b.cn "}));
+
+    CapturedAccount older = kLogin;
+    older.user = "bob";
+    store.Accounts().Add({"游戏/一区", "bob", "旧", "old"}, SavedAccountOrder::kLocationFirst);
+    older.origin = "http://a.cn";
+    EXPECT_EQ(Handle(older), SaveOutcome::kAlreadySaved);
+    EXPECT_EQ(ui.prompted.size(), 2u);
 }
 
 TEST_F(SaveAccountFlowTest, PromptChoices) {

@@ -118,7 +118,7 @@ TEST(StartupLoad, ProfileAndCatalogueLoadEachWhateverTheOtherDoes) {
 
         const RegistrationLookup found = LookUpRegistration(profile, catalogue, kLlk, "张三");
         EXPECT_EQ(found.gameUrl.has_value(), c.catalogue == CatalogueFile::kGood);
-        EXPECT_EQ(found.savedPass.has_value(), c.profile == ProfileFile::kGood);
+        EXPECT_EQ(!found.saved.empty(), c.profile == ProfileFile::kGood);
     }
 }
 
