@@ -26,6 +26,7 @@ public:
     void ForwardPossible(bool possible) override;
     void Progress(std::int64_t progress, std::int64_t maximum) override;
     bool SendCapturedAccount(const std::string& user, const std::string& password) override;
+    void HandOverKey(std::int64_t key) override;
 
     WindowHandle Window() const { return window_; }
 

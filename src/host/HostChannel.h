@@ -26,6 +26,8 @@ public:
     // The captured-account record; waits until the shell has handled it (it may ask the user).
     // True when the record reached the shell.
     virtual bool SendCapturedAccount(const std::string& user, const std::string& password) = 0;
+    // A key the control keeps from its page (SHELL_KEY_...): the shell acts on it.
+    virtual void HandOverKey(std::int64_t /*key*/) {}
 };
 
 }  // namespace xyf

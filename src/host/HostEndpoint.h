@@ -48,6 +48,8 @@ public:
     // Sends the captured-account record to the shell; the shell may ask the user before it
     // answers, so this waits longer than other sends. Title: the control's window text.
     bool SendCapturedAccount(const std::string& user, const std::string& password);
+    // Hands a key the page does not get to the shell (SHELL_KEY_...).
+    void HandOverKey(std::int64_t key);
 
     bool AutoRefreshOn() const { return logic_->AutoRefresh(); }
     unsigned RefreshInterval() const { return logic_->RefreshInterval(); }

@@ -42,6 +42,9 @@ public:
     static void SetKeyDownHook(std::function<void()> hook);
 
     void AddDialogButtons(int kind);
+    // The dialog buttons take the keyboard, the leftmost (the default) first: Enter and Space
+    // press the focused one, Tab and the arrow keys move between them, Esc cancels.
+    void FocusDialogButtons();
     const std::vector<OwnerDrawnBar*>& DialogButtons() const { return dialogButtons_; }
     void SetShowSeparator(bool s);
 

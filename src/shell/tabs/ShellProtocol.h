@@ -65,6 +65,8 @@ public:
     std::function<void(int index, std::uint32_t msg)> onActiveStateChanged;
     std::function<void(const CapturedAccount& account, int index)> onCapturedAccount;
     std::function<void()> onRaise;
+    // The active tab's host handed over a key it keeps from its page (SHELL_KEY_...).
+    std::function<void(std::int64_t key)> onShellKey;
     // A tab's host went away.
     std::function<void(int index)> onHostEnded;
     // A restarted host took the tab of `previous`; onTabsChanged follows.
@@ -74,6 +76,7 @@ private:
     std::int64_t Register(const BusMessage& m);
     void StateMessage(const BusMessage& m);
     void CopyData(const BusMessage& m);
+    void HandedOverKey(const BusMessage& m);
     int TabOf(const BusMessage& m, std::uint64_t windowId) const;
 
     Bus& bus_;
