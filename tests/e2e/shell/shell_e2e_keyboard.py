@@ -137,6 +137,8 @@ def case_tree(x, site):
         window_gone(x, '请选择登录帐号')
         time.sleep(1.0)
         assert shell.tabs()[0] == 1, shell.tabs()
+        # With no window manager nothing gives the main window the keyboard back.
+        xdo(x, 'windowfocus', '--sync', window_ids(x, '星游坊')[-1])
 
         # Search, Enter, Enter: the game plays.
         click(x, (sx + sw // 2, sy + sh // 2))
