@@ -124,12 +124,14 @@ SkinnedWindow::SkinnedWindow(bool dialogStyle, int clientWidth, int clientHeight
 
     hintLabel_.show();
     // The focus mark moves with the focus.
-    signal_set_focus().connect([this](Gtk::Widget*) {
+    focusMarks_ = signal_set_focus().connect([this](Gtk::Widget*) {
         for (OwnerDrawnBar* b : dialogButtons_) b->Repaint();
     });
 }
 
 SkinnedWindow::~SkinnedWindow() {
+    // The buttons go with the client area after this; losing the focus then must not reach them.
+    focusMarks_.disconnect();
     if (g_modalWait == this) g_modalWait = nullptr;
 }
 

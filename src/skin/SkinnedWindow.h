@@ -109,6 +109,7 @@ private:
     bool maximised_ = false;
     bool buttonHeld_ = false;
     int shapeWidth_ = -1, shapeHeight_ = -1;
+    sigc::connection focusMarks_;
 };
 
 // Installs the skin's font and text colour for every skinned window (call after LoadSkin).
