@@ -224,8 +224,8 @@ def case_click(x, site):
         wait_for('the window active', lambda: focused_window(x) == wid)
 
         # Another window has the keyboard: a click brings the shell's window forward, it stays.
-        other = subprocess.run(['xdotool', 'search', '--class', 'trayer'], env=x.env, stdout=subprocess.PIPE,
-                               text=True).stdout.split()[0]
+        other = subprocess.run(['xdotool', 'search', '--onlyvisible', '--class', 'trayer'], env=x.env,
+                               stdout=subprocess.PIPE, text=True).stdout.split()[0]
         xdo(x, 'windowfocus', '--sync', other)
         wait_for('the other window active', lambda: focused_window(x) == other)
         click_tray(x, shell)
