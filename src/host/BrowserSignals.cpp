@@ -1,6 +1,9 @@
 #include "host/BrowserSignals.h"
 
 #include "host/BrowserControl.h"
+#include "protocol/Messages.h"
+
+#include <gdk/gdkkeysyms.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -24,6 +27,10 @@ void BrowserSignals::Connect() {
     g_signal_connect(plug, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer self) -> gboolean {
         static_cast<BrowserSignals*>(self)->control_.Close();
         return TRUE;
+    }), this);
+    // Before the page: the keys the program keeps from it.
+    g_signal_connect(plug, "key-press-event", G_CALLBACK(+[](GtkWidget*, GdkEventKey* e, gpointer self) -> gboolean {
+        return static_cast<BrowserSignals*>(self)->OnKeyPress(*e);
     }), this);
     g_signal_connect(plug, "notify::embedded", G_CALLBACK(+[](GObject* p, GParamSpec*, gpointer) {
         gboolean embedded = FALSE;
@@ -89,6 +96,13 @@ void BrowserSignals::Disconnect() {
 void BrowserSignals::OnPlugDestroyed() {
     control_.view_.ForgetPlug();
     if (!control_.closing_) delete &control_;
+}
+
+bool BrowserSignals::OnKeyPress(const GdkEventKey& e) {
+    // F11 is the program's wherever the keyboard is, as a browser's is; the page never sees it.
+    if (e.keyval != GDK_KEY_F11) return false;
+    if (control_.channel_) control_.channel_->HandOverKey(SHELL_KEY_FULL_SCREEN);
+    return true;
 }
 
 void BrowserSignals::OnLoadChanged(WebKitLoadEvent event) {

@@ -25,6 +25,7 @@ public:
 
 private:
     void OnPlugDestroyed();
+    bool OnKeyPress(const GdkEventKey& e);
     void OnLoadChanged(WebKitLoadEvent event);
     void OnProgress();
     void OnTitle();

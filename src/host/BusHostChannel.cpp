@@ -60,6 +60,10 @@ void BusHostChannel::Progress(std::int64_t progress, std::int64_t maximum) {
     if (endpoint_) endpoint_->Progress(progress, maximum);
 }
 
+void BusHostChannel::HandOverKey(std::int64_t key) {
+    if (endpoint_) endpoint_->HandOverKey(key);
+}
+
 bool BusHostChannel::SendCapturedAccount(const std::string& user, const std::string& password,
                                          const std::string& origin) {
     return endpoint_ && endpoint_->SendCapturedAccount(user, password, origin);

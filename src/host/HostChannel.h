@@ -31,6 +31,8 @@ public:
     // The launch's saved password has no site yet: may it be filled into a login form of this
     // site? The shell asks the user and, on yes, records the site. Waits for the answer.
     virtual bool ConfirmFillSite(const std::string& origin) = 0;
+    // A key the control keeps from its page (SHELL_KEY_...): the shell acts on it.
+    virtual void HandOverKey(std::int64_t /*key*/) {}
 };
 
 }  // namespace xyf

@@ -51,6 +51,10 @@ void HostEndpoint::Progress(std::int64_t progress, std::int64_t maximum) {
     if (mainForm_) bus_.Post(mainForm_, WM_HOST_PROGRESS, window_.id, ProgressValue(progress, maximum));
 }
 
+void HostEndpoint::HandOverKey(std::int64_t key) {
+    if (mainForm_) bus_.Post(mainForm_, WM_HOST_SHELL_KEY, window_.id, key);
+}
+
 bool HostEndpoint::SendCapturedAccount(const std::string& user, const std::string& password,
                                        const std::string& origin) {
     if (!mainForm_) return false;

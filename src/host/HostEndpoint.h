@@ -51,6 +51,8 @@ public:
     // WM_HOST_FILL_SITE: asks the shell whether the launch's password without a site may be
     // filled on this one; waits as long as a captured record (the shell asks the user).
     bool ConfirmFillSite(const std::string& origin);
+    // Hands a key the page does not get to the shell (SHELL_KEY_...).
+    void HandOverKey(std::int64_t key);
 
     bool AutoRefreshOn() const { return logic_->AutoRefresh(); }
     unsigned RefreshInterval() const { return logic_->RefreshInterval(); }

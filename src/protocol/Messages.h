@@ -44,6 +44,9 @@ inline constexpr std::uint32_t WM_HOST_DUPLICATE = 0x46C;
 // A host asks whether the launch's saved password, which has no site yet, may be filled on the
 // site in the payload; wParam its window. 1 yes (the shell recorded the site), 0 no.
 inline constexpr std::uint32_t WM_HOST_FILL_SITE = 0x470;
+// A key the host keeps from its page, as browsers keep it from theirs, handed to the shell:
+// wParam the host window, lParam which key (below).
+inline constexpr std::uint32_t WM_HOST_SHELL_KEY = 0x471;
 
 // A second start asks the running shell to come to the front (the shell presents its window).
 inline constexpr std::uint32_t WM_SHELL_RAISE = 0x8001;
@@ -54,6 +57,9 @@ inline constexpr std::int64_t SHELL_IDENTITY_REPLY = 0x58594631;  // "XYF1"
 // WM_HOST_QUERY lParam values.
 inline constexpr std::int64_t HOST_QUERY_STATUS_BAR = 0;
 inline constexpr std::int64_t HOST_QUERY_ACTIVE_HOST = 1;
+
+// WM_HOST_SHELL_KEY keys (in lParam).
+inline constexpr std::int64_t SHELL_KEY_FULL_SCREEN = 1;  // F11
 
 // WM_HOST_COMMAND codes (in lParam).
 inline constexpr std::int64_t HOST_CMD_BACK = 0;
@@ -89,6 +95,7 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_HOST_PROGRESS, "WM_HOST_PROGRESS", MsgDirection::HostToShell, MsgMode::Post},
     {WM_HOST_DUPLICATE, "WM_HOST_DUPLICATE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_HOST_FILL_SITE, "WM_HOST_FILL_SITE", MsgDirection::HostToShell, MsgMode::Send},
+    {WM_HOST_SHELL_KEY, "WM_HOST_SHELL_KEY", MsgDirection::HostToShell, MsgMode::Post},
     {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
     {WM_SETTEXT, "WM_SETTEXT", MsgDirection::BothWays, MsgMode::Send},
     {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},

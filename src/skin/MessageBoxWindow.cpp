@@ -51,6 +51,7 @@ int ShowMessageBox(const std::string& caption, const std::string& text, const st
     tip.firstLine.set_text(text);
     tip.secondLine.set_text(second);
     tip.AddDialogButtons(kind);
+    tip.FocusDialogButtons();
     tip.SetShowSeparator(true);
     tip.SetTag(kind);
     return tip.ShowModal();

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace xyf {
 
@@ -168,6 +169,17 @@ void FillRect(const Cairo::RefPtr<Cairo::Context>& cr, SkinRect r, ColourValue c
     SetSourceColour(cr, c);
     cr->rectangle(r.left, r.top, r.Width(), r.Height());
     cr->fill();
+    cr->restore();
+}
+
+void DrawFocusMark(const Cairo::RefPtr<Cairo::Context>& cr, SkinRect r, ColourValue colour) {
+    if (r.Width() <= 1 || r.Height() <= 1) return;
+    cr->save();
+    SetSourceColour(cr, colour);
+    cr->set_line_width(1);
+    cr->set_dash(std::vector<double>{1, 1}, 0);
+    cr->rectangle(r.left + 0.5, r.top + 0.5, r.Width() - 1, r.Height() - 1);
+    cr->stroke();
     cr->restore();
 }
 

@@ -79,6 +79,9 @@ void PaintFrame(const Cairo::RefPtr<Cairo::Context>& cr, const Skin& skin, int W
 void PaintDialogButton(const Cairo::RefPtr<Cairo::Context>& cr, const Skin& skin, int w, int h, int overIndex,
                        int downIndex, const std::string& caption, ColourValue face);
 
+// The keyboard focus on a control: a dotted line just inside r.
+void DrawFocusMark(const Cairo::RefPtr<Cairo::Context>& cr, SkinRect r, ColourValue colour);
+
 // Text on one line in the skin font, vertically centred in r; align 0 left, 1 centre, 2 right.
 void DrawSkinText(const Cairo::RefPtr<Cairo::Context>& cr, const Pango::FontDescription& font, ColourValue colour,
                   const std::string& text, SkinRect r, int align);

@@ -54,6 +54,20 @@ bool ResizeEdge(int code, Gdk::WindowEdge& edge) {
     }
 }
 
+RuleKey RuleKeyOf(const GdkEventKey& e) {
+    switch (e.keyval) {
+    case GDK_KEY_Return: case GDK_KEY_KP_Enter: case GDK_KEY_ISO_Enter: return RuleKey::kEnter;
+    case GDK_KEY_Escape: return RuleKey::kEscape;
+    case GDK_KEY_space: case GDK_KEY_KP_Space: return RuleKey::kSpace;
+    case GDK_KEY_Tab: case GDK_KEY_KP_Tab:
+    case GDK_KEY_Right: case GDK_KEY_KP_Right: case GDK_KEY_Down: case GDK_KEY_KP_Down: return RuleKey::kNextButton;
+    case GDK_KEY_ISO_Left_Tab:
+    case GDK_KEY_Left: case GDK_KEY_KP_Left: case GDK_KEY_Up: case GDK_KEY_KP_Up: return RuleKey::kPreviousButton;
+    case GDK_KEY_F11: return RuleKey::kF11;
+    default: return RuleKey::kOther;
+    }
+}
+
 const char* CursorName(int code) {
     switch (code) {
     case kHtLeft: case kHtRight: return "ew-resize";
@@ -109,9 +123,15 @@ SkinnedWindow::SkinnedWindow(bool dialogStyle, int clientWidth, int clientHeight
     resize(outer.width, outer.height);
 
     hintLabel_.show();
+    // The focus mark moves with the focus.
+    focusMarks_ = signal_set_focus().connect([this](Gtk::Widget*) {
+        for (OwnerDrawnBar* b : dialogButtons_) b->Repaint();
+    });
 }
 
 SkinnedWindow::~SkinnedWindow() {
+    // The buttons go with the client area after this; losing the focus then must not reach them.
+    focusMarks_.disconnect();
     if (g_modalWait == this) g_modalWait = nullptr;
 }
 
@@ -365,19 +385,26 @@ bool SkinnedWindow::on_delete_event(GdkEventAny*) {
 
 bool SkinnedWindow::on_key_press_event(GdkEventKey* e) {
     if (g_keyDownHook) g_keyDownHook();
-    RuleKey key = RuleKey::kOther;
-    if (e->keyval == GDK_KEY_Return || e->keyval == GDK_KEY_KP_Enter || e->keyval == GDK_KEY_ISO_Enter)
-        key = RuleKey::kEnter;
-    else if (e->keyval == GDK_KEY_Escape)
-        key = RuleKey::kEscape;
     KeyPlace place;
     place.inModalWaitWindow = g_modalWait == this && showingModal_;
     const Gtk::Widget* focus = get_focus();
     place.focusOnChild = focus && focus != this && focus->is_ancestor(*this);
     place.tag = tag_;
-    const KeyDecision d = RouteKey(key, place);
+    // The buttons are kept from the right; the keys count them from the left.
+    const int n = static_cast<int>(dialogButtons_.size());
+    place.buttonCount = n;
+    for (int i = 0; i < n; ++i)
+        if (dialogButtons_[i] == focus) {
+            place.focusedButton = n - 1 - i;
+            place.focusedButtonResult = dialogButtons_[i]->Tag();
+        }
+    const KeyDecision d = RouteKey(RuleKeyOf(*e), place);
     if (d.route == KeyRoute::kModalResult) {
         SetModalResult(d.result);
+        return true;
+    }
+    if (d.route == KeyRoute::kFocusButton) {
+        dialogButtons_[n - 1 - d.result]->grab_focus();
         return true;
     }
     return Gtk::Window::on_key_press_event(e);
@@ -414,8 +441,10 @@ void SkinnedWindow::AddDialogButtons(int kind) {
             if (i >= 0) index = i;
         };
         b->OnDrawControl = [this](OwnerDrawnBar& c, const Cairo::RefPtr<Cairo::Context>& cr) {
-            PaintDialogButton(cr, TheSkin(), c.get_allocated_width(), c.get_allocated_height(), c.OverIndex(),
-                              c.DownIndex(), c.Caption(), TheSkin().settings.colours.face);
+            const int w = c.get_allocated_width(), h = c.get_allocated_height();
+            PaintDialogButton(cr, TheSkin(), w, h, c.OverIndex(), c.DownIndex(), c.Caption(),
+                              TheSkin().settings.colours.face);
+            if (c.is_focus()) DrawFocusMark(cr, {4, 4, w - 4, h - 5}, TheSkin().settings.font.colour);
         };
         b->OnMouseUp = [this](OwnerDrawnBar& c, int, int, int) {
             if (c.OverIndex() == c.DownIndex()) SetModalResult(c.Tag());
@@ -424,6 +453,12 @@ void SkinnedWindow::AddDialogButtons(int kind) {
         b->show();
         dialogButtons_.push_back(b);
     }
+}
+
+void SkinnedWindow::FocusDialogButtons() {
+    if (dialogButtons_.empty()) return;
+    for (OwnerDrawnBar* b : dialogButtons_) b->set_can_focus(true);
+    set_focus(*dialogButtons_.back());
 }
 
 int SkinnedWindow::ShowModal() {

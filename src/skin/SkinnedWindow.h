@@ -42,6 +42,9 @@ public:
     static void SetKeyDownHook(std::function<void()> hook);
 
     void AddDialogButtons(int kind);
+    // The dialog buttons take the keyboard, the leftmost (the default) first: Enter and Space
+    // press the focused one, Tab and the arrow keys move between them, Esc cancels.
+    void FocusDialogButtons();
     const std::vector<OwnerDrawnBar*>& DialogButtons() const { return dialogButtons_; }
     void SetShowSeparator(bool s);
 
@@ -106,6 +109,7 @@ private:
     bool maximised_ = false;
     bool buttonHeld_ = false;
     int shapeWidth_ = -1, shapeHeight_ = -1;
+    sigc::connection focusMarks_;
 };
 
 // Installs the skin's font and text colour for every skinned window (call after LoadSkin).

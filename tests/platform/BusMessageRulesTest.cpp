@@ -95,6 +95,7 @@ TEST(BusMessageRulesTest, TheTableDecidesWhichWayAndHowEachMessageTravels) {
         {"back state", WM_HOST_BACK_STATE, true, ToShell, Verdict::Allowed},
         {"forward state", WM_HOST_FORWARD_STATE, true, ToShell, Verdict::Allowed},
         {"progress", WM_HOST_PROGRESS, true, ToShell, Verdict::Allowed},
+        {"key handed over", WM_HOST_SHELL_KEY, true, ToShell, Verdict::Allowed},
         {"captured account", WM_COPYDATA, false, ToShell, Verdict::Allowed},
         {"status text", WM_SETTEXT, false, ToShell, Verdict::Allowed},
         {"status repaint", WM_ERASEBKGND, false, ToShell, Verdict::Allowed},
@@ -115,6 +116,7 @@ TEST(BusMessageRulesTest, TheTableDecidesWhichWayAndHowEachMessageTravels) {
         // Against the direction.
         {"query from the shell", WM_HOST_QUERY, false, ToHost, Verdict::WrongDirection},
         {"progress from the shell", WM_HOST_PROGRESS, true, ToHost, Verdict::WrongDirection},
+        {"key to a host", WM_HOST_SHELL_KEY, true, ToHost, Verdict::WrongDirection},
         {"identify to a host", WM_SHELL_IDENTIFY, false, ToHost, Verdict::WrongDirection},
         {"status repaint to a host", WM_ERASEBKGND, false, ToHost, Verdict::WrongDirection},
         {"command from a host", WM_HOST_COMMAND, false, ToShell, Verdict::WrongDirection},
@@ -126,6 +128,7 @@ TEST(BusMessageRulesTest, TheTableDecidesWhichWayAndHowEachMessageTravels) {
         {"identify posted", WM_SHELL_IDENTIFY, true, ToShell, Verdict::WrongMode},
         {"register posted", WM_HOST_REGISTER, true, ToShell, Verdict::WrongMode},
         {"progress sent", WM_HOST_PROGRESS, false, ToShell, Verdict::WrongMode},
+        {"key sent", WM_HOST_SHELL_KEY, false, ToShell, Verdict::WrongMode},
         {"duplicate posted", WM_HOST_DUPLICATE, true, ToHost, Verdict::WrongMode},
         {"text posted in process", WM_SETTEXT, true, InProcess, Verdict::WrongMode},
         {"tray sent in process", WM_TRAY_NOTIFY, false, InProcess, Verdict::WrongMode},

@@ -50,6 +50,10 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { savePrompts_.Arrive(a); };
     shell_.onFillSiteQuestion = [this](int index, const std::string& origin) { return FillSiteQuestion(index, origin); };
     shell_.onRaise = [this] { view_.Raise(); };
+    // F11 in a tab host's page, handed over by the host.
+    shell_.onShellKey = [this](std::int64_t key) {
+        if (key == SHELL_KEY_FULL_SCREEN && (!windowTakesKeys || windowTakesKeys())) HandleKey(ShellKey::kF11);
+    };
     shell_.onHostEnded = [this](int index) { HostEnded(index); };
     shell_.onHostReplaced = [this](WindowHandle previous, WindowHandle host) {
         flow_.HostReplaced(TabKeyOf(previous), TabKeyOf(host));

@@ -75,6 +75,9 @@ public:
     // in another process sees its own keys, the shell does not take them on the way.
     bool KeysBelongToPage(TabKey host) const;
 
+    // Whether the window takes its own keys now (no dialog waits over it); always when unset.
+    std::function<bool()> windowTakesKeys;
+
     // A released toolbar button (not the overflow button, which the toolbar handles itself).
     void RunToolCommand(const ToolCommand& command);
     // "保存当前帐号".

@@ -112,7 +112,7 @@ void ShellMenus::ShowTrayMenu(const GdkEvent* trigger) {
 }
 
 void ShellMenus::ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,
-                              std::function<void()> closed) {
+                              std::function<void()> closed, Gtk::Widget* anchor, Gdk::Rectangle rect) {
     menu_ = NewMenu();
     for (const GameMenu::Item& item : menu.Items()) {
         if (item.command == GameMenu::Command::kSeparator) {
@@ -128,7 +128,10 @@ void ShellMenus::ShowGameMenu(const GameMenu& menu, std::function<void(const Gam
     menu_->signal_deactivate().connect([closed] { Glib::signal_idle().connect_once(closed); });
     menu_->show_all();
     if (!menu_->get_attach_widget()) menu_->attach_to_widget(owner_);
-    menu_->popup_at_pointer(nullptr);
+    if (anchor && anchor->get_window())
+        menu_->popup_at_rect(anchor->get_window(), rect, Gdk::GRAVITY_SOUTH_WEST, Gdk::GRAVITY_NORTH_WEST, nullptr);
+    else
+        menu_->popup_at_pointer(nullptr);
 }
 
 }  // namespace xyf

@@ -31,10 +31,11 @@ public:
     // The tray menu at the pointer of the press on the tray icon.
     void ShowTrayMenu(const GdkEvent* trigger);
 
-    // The side bar's game menu at the pointer: its items in order, each running `run`; `closed`
-    // once the menu has gone and a chosen command has run.
+    // The side bar's game menu at the pointer, or under `rect` of `anchor` when one is given (the
+    // menu key): its items in order, each running `run`; `closed` once the menu has gone and a
+    // chosen command has run.
     void ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,
-                      std::function<void()> closed);
+                      std::function<void()> closed, Gtk::Widget* anchor = nullptr, Gdk::Rectangle rect = {});
 
     // The menu opened last, for the window report; null before the first.
     Gtk::Menu* LastMenu() const { return menu_.get(); }

@@ -35,6 +35,9 @@ SideBar::SideBar(ShellController& controller, Gtk::Window& owner, ShellMenus& me
           if (openTab) openTab(address);
       }),
       frame_(FrameSkin(), kSideBarWidth, controller.TheSettings().AutoSide()),
+      keys_(tree_, {[this](RowId row) { KeepRowVisible(row); }, [this](RowId row) { commands_.Launch(row); },
+                    [this](RowId row) { OpenMenu(row, true); }, [this] { TreeChanged(); },
+                    [this] { searchBox_.grab_focus(); }}),
       scrollbar_(Gtk::Adjustment::create(0, 0, 1, 1, 1, 1), Gtk::ORIENTATION_VERTICAL) {
     set_name("sidebar");
     BuildHeader();
@@ -297,6 +300,20 @@ void SideBar::BuildTitleBar() {
         return false;
     });
     searchBox_.signal_activate().connect([this] { SearchCommand(); });
+    // Esc empties the box (the placeholder comes back when it loses the keyboard); Tab goes to
+    // the tree, and back.
+    searchBox_.signal_key_press_event().connect(
+        [this](GdkEventKey* e) {
+            if (e->keyval == GDK_KEY_Escape) {
+                searchBox_.set_text("");
+                return true;
+            }
+            if (e->keyval != GDK_KEY_Tab && e->keyval != GDK_KEY_ISO_Left_Tab && e->keyval != GDK_KEY_KP_Tab) return false;
+            treeArea_.grab_focus();
+            return true;
+        },
+        false);
+    searchBox_.signal_changed().connect([this] { Changed(); });
 }
 
 void SideBar::SearchBoxFocus(bool in) {
@@ -309,6 +326,7 @@ void SideBar::SearchBoxFocus(bool in) {
         searchBox_.override_color(Rgba(kPlaceholderColour));
         searchBox_.set_text(kSearchPlaceholder);
     }
+    Changed();
 }
 
 void SideBar::SearchCommand() {
@@ -332,8 +350,18 @@ void SideBar::BuildTree() {
     const SkinBitmap& item = TheSkin()[kBgItem];
     viewport_.rowHeight = std::max(1, item.Height());
     treeArea_.set_can_focus(true);
-    treeArea_.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK |
-                         Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK);
+    treeArea_.add_events(Gdk::POINTER_MOTION_MASK | Gdk::BUTTON_PRESS_MASK | Gdk::SCROLL_MASK |
+                         Gdk::SMOOTH_SCROLL_MASK | Gdk::KEY_PRESS_MASK | Gdk::FOCUS_CHANGE_MASK);
+    treeArea_.signal_key_press_event().connect(
+        [this](GdkEventKey* e) { return keys_.Press(*e, viewport_.height / viewport_.rowHeight); }, false);
+    // The focus mark comes and goes with the keyboard.
+    const auto focusChanged = [this](GdkEventFocus*) {
+        treeArea_.queue_draw();
+        Changed();
+        return false;
+    };
+    treeArea_.signal_focus_in_event().connect(focusChanged);
+    treeArea_.signal_focus_out_event().connect(focusChanged);
     treeArea_.signal_draw().connect(sigc::mem_fun(*this, &SideBar::DrawTree));
     treeArea_.signal_button_press_event().connect(sigc::mem_fun(*this, &SideBar::TreePress));
     treeArea_.signal_motion_notify_event().connect(sigc::mem_fun(*this, &SideBar::TreeMotion));
@@ -418,7 +446,16 @@ bool SideBar::DrawTree(const Cairo::RefPtr<Cairo::Context>& cr) {
     if (const auto place = hot_.HotButton(tree_, viewport_, W, rowH))
         DrawIcon(cr, kHotButtonIcon, place->left + (place->size - iconSize_) / 2,
                  place->top + (place->size - iconSize_) / 2);
+    if (treeArea_.has_focus()) DrawFocusMark(cr, W);
     return true;
+}
+
+void SideBar::DrawFocusMark(const Cairo::RefPtr<Cairo::Context>& cr, int width) {
+    // Around the row the keys act on; around the whole tree while there is none.
+    const std::size_t index = tree_.VisibleIndexOf(keys_.Keyboard().Cursor(tree_));
+    const int top = index < tree_.VisibleCount() ? viewport_.RowTop(index) : 0;
+    const int height = index < tree_.VisibleCount() ? viewport_.rowHeight : treeArea_.get_allocated_height();
+    xyf::DrawFocusMark(cr, {1, top + 1, width - 1, top + height - 1}, TheSkin().settings.font.colour);
 }
 
 bool SideBar::TreeMotion(GdkEventMotion* e) {
@@ -464,6 +501,7 @@ bool SideBar::TreePress(GdkEventButton* e) {
         }
     }
     const RowId row = viewport_.RowAt(tree_, static_cast<int>(e->y));
+    keys_.Keyboard().SetCursor(row);
     // The second press of a double-click already arrived as a press of its own: only a game
     // takes the double-click.
     if (e->type == GDK_2BUTTON_PRESS && !tree_.IsGame(row)) return true;
@@ -484,17 +522,22 @@ bool SideBar::TreePress(GdkEventButton* e) {
 
 // ---- the game menu ----------------------------------------------------------------------------
 
-void SideBar::OpenMenu(RowId row) {
+void SideBar::OpenMenu(RowId row, bool byKeyboard) {
     std::optional<GameMenu> menu = GameMenu::Open(tree_, row, SavedAccounts::Of(controller_.Profile().Document()));
     if (!menu) return;
+    const std::size_t index = tree_.VisibleIndexOf(row);
+    const Gdk::Rectangle under(0, viewport_.RowTop(index), treeArea_.get_allocated_width(), viewport_.rowHeight);
     menus_.ShowGameMenu(*menu, [this](const GameMenu& m, const GameMenu::Item& item) {
                             commands_.Run(m, item);
                             TreeChanged();
                         },
-                        [this] {
+                        [this, row, byKeyboard] {
                             tree_.ClearSelection();
+                            // The keyboard goes on from the row it opened the menu on.
+                            if (byKeyboard && tree_.Valid(row)) tree_.Select(row);
                             TreeChanged();
-                        });
+                        },
+                        byKeyboard ? &treeArea_ : nullptr, under);
 }
 
 void SideBar::Message(const std::string& text) { SkinPrompter().ShowMessageBox(text, "提示", MessageButtons::Ok); }
@@ -530,6 +573,9 @@ std::string SideBar::Report() const {
     }
     text += "sidesearch " + rect(self.searchBox_, 0, 0, searchBox_.get_allocated_width(),
                                  searchBox_.get_allocated_height()) + "\n";
+    text += "sidesearchtext " + searchBox_.get_text() + "\n";
+    text += std::string("sidefocus ") +
+            (treeArea_.has_focus() ? "tree" : searchBox_.has_focus() ? "search" : "none") + "\n";
     const SkinBitmap& b = TheSkin()[kBtnSearch];
     const SideBarFrame::SearchBoxPlace p = frame_.SearchBox(titleBar_.get_allocated_width());
     text += "sidesearchbutton " + rect(self.titleBar_, p.left + p.width, (titleBar_.get_allocated_height() - b.Height()) / 2,

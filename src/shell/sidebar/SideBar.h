@@ -5,6 +5,7 @@
 #include "catalogue/TreeHotTracker.h"
 #include "catalogue/TreeViewport.h"
 #include "shell/sidebar/GameCommands.h"
+#include "shell/sidebar/TreeKeys.h"
 #include "shell/controller/ShellController.h"
 #include "shell/menus/ShellMenus.h"
 #include "skin/OwnerDrawnBar.h"
@@ -76,7 +77,9 @@ private:
     void SearchBoxFocus(bool in);
     void SearchCommand();
 
-    void OpenMenu(RowId row);
+    // byKeyboard: under the row, and the row stays selected afterwards.
+    void OpenMenu(RowId row, bool byKeyboard = false);
+    void DrawFocusMark(const Cairo::RefPtr<Cairo::Context>& cr, int width);
     void Message(const std::string& text);
 
     ShellController& controller_;
@@ -87,6 +90,7 @@ private:
     SideBarFrame frame_;
     TreeViewport viewport_;
     TreeHotTracker hot_;
+    TreeKeys keys_;
     int iconSize_ = 16;
 
     Gtk::Box content_{Gtk::ORIENTATION_VERTICAL};

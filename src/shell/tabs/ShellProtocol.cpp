@@ -38,6 +38,9 @@ std::int64_t ShellProtocol::HandleMessage(const BusMessage& m) {
         return 0;
     case WM_HOST_FILL_SITE:
         return FillSite(m);
+    case WM_HOST_SHELL_KEY:
+        HandedOverKey(m);
+        return 0;
     default:
         return 0;
     }
@@ -117,6 +120,12 @@ void ShellProtocol::StateMessage(const BusMessage& m) {
     if (m.msg == WM_HOST_BACK_STATE) t.canGoBack = m.lParam != 0;
     if (m.msg == WM_HOST_PROGRESS) t.progress = static_cast<int>(m.lParam);
     if (i == active_ && onActiveStateChanged) onActiveStateChanged(i, m.msg);
+}
+
+void ShellProtocol::HandedOverKey(const BusMessage& m) {
+    // Only the shown tab's page can have had the keyboard.
+    const int i = TabOf(m, m.wParam);
+    if (i >= 0 && i == active_ && onShellKey) onShellKey(m.lParam);
 }
 
 void ShellProtocol::CopyData(const BusMessage& m) {

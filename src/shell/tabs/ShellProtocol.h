@@ -67,6 +67,8 @@ public:
     // A tab's host asks whether its launch's password without a site may be filled on `origin`.
     std::function<bool(int index, const std::string& origin)> onFillSiteQuestion;
     std::function<void()> onRaise;
+    // The active tab's host handed over a key it keeps from its page (SHELL_KEY_...).
+    std::function<void(std::int64_t key)> onShellKey;
     // A tab's host went away.
     std::function<void(int index)> onHostEnded;
     // A restarted host took the tab of `previous`; onTabsChanged follows.
@@ -77,6 +79,7 @@ private:
     void StateMessage(const BusMessage& m);
     void CopyData(const BusMessage& m);
     std::int64_t FillSite(const BusMessage& m);
+    void HandedOverKey(const BusMessage& m);
     int TabOf(const BusMessage& m, std::uint64_t windowId) const;
 
     Bus& bus_;

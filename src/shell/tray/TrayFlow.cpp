@@ -21,8 +21,28 @@ void ToggleShown(TrayWindow& window) {
     else window.ShowWithTaskbarButton();
 }
 
-TrayPress TrayPressAction(unsigned button, bool doubleClick) {
-    if (button == 1 && doubleClick) return TrayPress::kRestore;
+void TrayClick(TrayWindow& window) {
+    if (window.Shown() && window.Active()) GoToTray(window);
+    else window.ShowWithTaskbarButton();
+}
+
+TrayPress TrayPresses::Press(unsigned button, bool doubleClick, std::uint32_t time, std::uint32_t doubleClickMs) {
+    if (button == 1 && doubleClick) {
+        // A third press right after it belongs to it too.
+        clicked_ = true;
+        clickTime_ = time;
+        return TrayPress::kRestore;
+    }
+    if (button == 1) {
+        // Unsigned difference: right across the wrap of the time stamps.
+        if (clicked_ && time - clickTime_ <= doubleClickMs) {
+            clicked_ = false;
+            return TrayPress::kNone;
+        }
+        clicked_ = true;
+        clickTime_ = time;
+        return TrayPress::kClick;
+    }
     if (button == 3 && !doubleClick) return TrayPress::kMenu;
     return TrayPress::kNone;
 }

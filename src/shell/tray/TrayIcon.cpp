@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
+
 namespace xyf {
 
 namespace {
@@ -45,7 +47,13 @@ bool TrayIcon::Geometry(GdkRectangle& area) const {
 gboolean TrayIcon::Pressed(GtkStatusIcon*, GdkEventButton* e, gpointer self) {
     auto* tray = static_cast<TrayIcon*>(self);
     if (e->type != GDK_BUTTON_PRESS && e->type != GDK_2BUTTON_PRESS) return FALSE;
-    switch (TrayPressAction(e->button, e->type == GDK_2BUTTON_PRESS)) {
+    gint doubleClickMs = 400;
+    g_object_get(gtk_settings_get_default(), "gtk-double-click-time", &doubleClickMs, nullptr);
+    switch (tray->presses_.Press(e->button, e->type == GDK_2BUTTON_PRESS, e->time,
+                                 static_cast<std::uint32_t>(std::max(0, doubleClickMs)))) {
+    case TrayPress::kClick:
+        if (tray->onClick) tray->onClick();
+        return TRUE;
     case TrayPress::kRestore:
         if (tray->onRestore) tray->onRestore();
         return TRUE;

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/tray/TrayFlow.h"
+
 #include <gdk/gdk.h>
 
 #include <functional>
@@ -21,6 +23,8 @@ public:
     // Where it shows, on the screen; false while it does not.
     bool Geometry(GdkRectangle& area) const;
 
+    // A single left click.
+    std::function<void()> onClick;
     // A left double-click.
     std::function<void()> onRestore;
     // A right press; the press event, for a menu at the pointer.
@@ -34,6 +38,7 @@ private:
     static void Notified(GObject* icon, GParamSpec* property, gpointer self);
 
     GtkStatusIcon* icon_ = nullptr;
+    TrayPresses presses_;
 };
 
 }  // namespace xyf

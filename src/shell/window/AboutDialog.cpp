@@ -52,6 +52,7 @@ AboutDialog::AboutDialog(const std::string& homeSite) : SkinnedWindow(true, kCli
     Client().show_all();
     SetShowSeparator(true);
     AddDialogButtons(0);
+    FocusDialogButtons();
 }
 
 void AboutDialog::Run(Gtk::Window* owner) {

@@ -64,6 +64,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     BuildWidgets();
 
     tray_ = std::make_unique<TrayIcon>();
+    tray_->onClick = [this] { TrayClick(*this); };
     tray_->onRestore = [this] { ShowWithTaskbarButton(); };
     tray_->onMenu = [this](const GdkEvent* press) { menus_.ShowTrayMenu(press); };
     tray_->onChanged = [this] { report_.Queue(); };
@@ -75,10 +76,13 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     update_->onStateChanged = [this] { report_.Queue(); };
     report_.extraLines = [this] { return UpdateReport() + AboutReport() + SavePromptReport(); };
     controller_.startPendingInstaller = [this] { update_->ApplyAtEnd(); };
+    // F11 from a tab host's page counts while no dialog waits over the window.
+    controller_.windowTakesKeys = [] { return ModalWaitWindow() == nullptr; };
 }
 
 MainWindow::~MainWindow() {
     controller_.startPendingInstaller = nullptr;
+    controller_.windowTakesKeys = nullptr;
     report_.extraLines = nullptr;
     update_.reset();
     panel2_.RemoveAll();
@@ -288,19 +292,35 @@ WindowShowState MainWindow::ShowState() const {
 
 bool MainWindow::on_key_press_event(GdkEventKey* e) {
     // The window's key handling comes before its focus widget's: a socket holding a tab host's
-    // page passes the key on to that page untouched.
+    // page passes the key on to that page untouched, F11 apart.
     KeyPlace place;
     const std::optional<TabKey> host = panel2_.FocusedHost();
     place.focusInTabHostPage = host && controller_.KeysBelongToPage(*host);
-    // The page's keys are its process's own: not even the overflow bar sees them.
-    if (place.focusInTabHostPage) return Gtk::Window::on_key_press_event(e);
-    toolBar_.CloseOverflowBar();
-    ShellKey key = ShellKey::kOther;
-    if (e->keyval == GDK_KEY_F11) key = ShellKey::kF11;
-    if (e->keyval == GDK_KEY_Escape) key = ShellKey::kEscape;
     place.mainWindowActive = !ModalWaitWindow();
-    if (RouteKey(RuleKey::kOther, place).route == KeyRoute::kWindowActions && controller_.HandleKey(key)) return true;
+    const Gtk::Widget* focus = get_focus();
+    place.focusInTextBox = focus && GTK_IS_ENTRY(focus->gobj());
+    ShellKey key = ShellKey::kOther;
+    RuleKey ruleKey = RuleKey::kOther;
+    if (e->keyval == GDK_KEY_F11) {
+        key = ShellKey::kF11;
+        ruleKey = RuleKey::kF11;
+    } else if (e->keyval == GDK_KEY_Escape) {
+        key = ShellKey::kEscape;
+        ruleKey = RuleKey::kEscape;
+    }
+    const bool toWindow = RouteKey(ruleKey, place).route == KeyRoute::kWindowActions;
+    // The page's keys are its process's own: not even the overflow bar sees them.
+    if (place.focusInTabHostPage && !toWindow) return Gtk::Window::on_key_press_event(e);
+    toolBar_.CloseOverflowBar();
+    if (toWindow && controller_.HandleKey(key)) return true;
     return SkinnedWindow::on_key_press_event(e);
+}
+
+void MainWindow::SetFullScreenFlag(bool on) {
+    SetFullScreen(on);
+    // How to leave it, for a moment after entering.
+    if (on) fullScreenNotice_.Show();
+    else fullScreenNotice_.Hide();
 }
 
 // ---- tabs -------------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "shell/update/ShellUpdate.h"
 #include "shell/controller/ShellView.h"
 #include "shell/sidebar/SideBar.h"
+#include "shell/bars/FullScreenNotice.h"
 #include "shell/bars/StatusBarView.h"
 #include "shell/bars/TabBarView.h"
 #include "shell/bars/ToolBarView.h"
@@ -106,6 +107,7 @@ private:
     // TrayWindow
     bool TrayIconShown() const override { return tray_ && tray_->Embedded(); }
     bool Shown() const override { return get_visible() && !minimised_; }
+    bool Active() const override { return is_active(); }
     void HideWithoutTaskbarButton() override;
     void Minimize() override { iconify(); }
     void ShowWithTaskbarButton() override;
@@ -118,7 +120,7 @@ private:
     void SetSideBarExpanded(bool expanded) override { sideBar_.SetExpanded(expanded); }
     bool IsStatusBarVisible() const override { return statusBar_.Visible(); }
     void SetStatusBarVisible(bool visible) override { statusBar_.SetVisible(visible); }
-    void SetFullScreenFlag(bool on) override { SetFullScreen(on); }
+    void SetFullScreenFlag(bool on) override;
     void NudgeLayout() override { queue_resize(); }
 
     void BuildWidgets();
@@ -163,6 +165,7 @@ private:
     TabBarView tabBar_;
     HostPanel panel2_;
     StatusBarView statusBar_;
+    FullScreenNotice fullScreenNotice_{*this};
     ShellMenus menus_;
     SideBar sideBar_;
     WindowReport report_;

@@ -4,7 +4,7 @@
 usage: shell_e2e_tray.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 
 Cases: tray (a tray host from Debian, trayer, on the test's display: hiding to it and coming
-back, the tray menu, "退出"), no_tray (no notification area: the window stays reachable), about
+back, the tray menu, "退出"), click (a single click on the icon shows, raises and hides), no_tray (no notification area: the window stays reachable), about
 (the caption's menu button, the main menu, the about dialog and its link).
 
 Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
@@ -193,6 +193,56 @@ def case_tray(x, site):
         tray.stop()
 
 
+def focused_window(x):
+    return xdo(x, 'getwindowfocus').strip()
+
+
+def click_tray(x, shell):
+    """One left click on the tray icon, apart in time from any click before it."""
+    time.sleep(0.6)  # longer than a double-click takes
+    point = tray_point(shell)
+    xdo(x, 'mousemove', '--sync', point[0], point[1])
+    time.sleep(0.2)
+    xdo(x, 'click', 1)
+
+
+def case_click(x, site):
+    """A single click on the tray icon hides the window that is active on screen, brings a hidden
+    one back, and brings one that another window keeps behind to the front; a double-click still
+    brings the window back."""
+    tray = Trayer(x)
+    shell = TrayShell(x, site, os.path.join(OUT, 'prog-click'), (0, 0, 800, 600))
+    try:
+        shell.wait_tabs(1, 0)
+        wait_for('the tray icon embedded', lambda: (shell.numbers('tray') or [0])[0] == 1, 30)
+        wid = main_window_id(x, shell)
+        xdo(x, 'windowfocus', '--sync', wid)
+        click_tray(x, shell)
+        wait_hidden(x, shell, wid)
+        click_tray(x, shell)
+        wait_back(x, shell, wid)
+        wait_for('the window active', lambda: focused_window(x) == wid)
+
+        # Another window has the keyboard: a click brings the shell's window forward, it stays.
+        other = subprocess.run(['xdotool', 'search', '--onlyvisible', '--class', 'trayer'], env=x.env,
+                               stdout=subprocess.PIPE, text=True).stdout.split()[0]
+        xdo(x, 'windowfocus', '--sync', other)
+        wait_for('the other window active', lambda: focused_window(x) == other)
+        click_tray(x, shell)
+        wait_for('the window active again', lambda: focused_window(x) == wid)
+        assert map_state(x, wid) == 'IsViewable' and 'hidden' not in shell.report
+
+        # The double-click on the active window leaves it shown.
+        time.sleep(0.6)
+        double_click_tray(x, shell)
+        time.sleep(1.5)
+        wait_back(x, shell, wid)
+        screenshot(x, 'tray-click.png')
+    finally:
+        shell.stop()
+        tray.stop()
+
+
 def case_no_tray(x, site):
     shell = TrayShell(x, site, os.path.join(OUT, 'prog-no-tray'), (0, 0, 800, 600))
     try:
@@ -273,4 +323,4 @@ def case_about(x, site):
 
 
 if __name__ == '__main__':
-    run_cases({'tray': case_tray, 'no_tray': case_no_tray, 'about': case_about})
+    run_cases({'tray': case_tray, 'click': case_click, 'no_tray': case_no_tray, 'about': case_about})

@@ -2,8 +2,8 @@
 """The main window end to end: tabs activated and closed (a locked one asks first), the tab menu,
 the overflow bar, full screen by button and keys, the home tab after the last tab, the minimum
 size, the close prompt, and the placement written at the end. Further cases: keys typed in a tab
-host's page reach that page (F11 and Esc too), the status bar's size grip, and the tab menu of a
-tab whose host does not answer.
+host's page reach that page, F11 switches full screen from there too, Esc in the search box,
+the status bar's size grip, and the tab menu of a tab whose host does not answer.
 
 usage: shell_e2e_window.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 
@@ -135,6 +135,9 @@ def case_window(x, site):
         shell.stop()
 
 
+NOTICE = '按 F11 退出全屏'
+
+
 def keys_seen(site):
     return site.get('api/keys').decode().split()
 
@@ -145,11 +148,21 @@ def tab_bar_point(shell):
     return x + w + 40, y + h // 2
 
 
+def notice_shown(x, shell):
+    """The full-screen notice, at the top centre of the main window; its geometry."""
+    nx, ny, nw, nh = find_window(x, NOTICE, 10)
+    wx, wy, ww, _ = shell.numbers('window')
+    assert abs((nx + nw // 2) - (wx + ww // 2)) <= 1 and wy <= ny < wy + 60, ((nx, ny, nw, nh), (wx, wy, ww))
+    return nx, ny, nw, nh
+
+
 def case_keys(x, site):
-    """Keys typed while a tab host's page has the keyboard are that page's, F11 and Esc too;
-    with an in-process tab or the main window itself F11 and Esc switch full screen. The pointer
-    rests on the tab bar, so each key reaches the main window first, as it does for a user whose
-    pointer is off the page."""
+    """Keys typed while a tab host's page has the keyboard are that page's (a letter, Esc), except
+    F11, which switches full screen wherever the keyboard is: with the pointer off the page (the
+    key reaches the main window first) and over it (the page's process gets it and hands it to
+    the shell). Entering full screen shows for a few seconds how to leave it. With an in-process
+    tab or the main window itself F11 and Esc switch full screen; Esc typed into the search box
+    empties the box instead."""
     shell = Shell(x, site, os.path.join(OUT, 'prog-keys'), (40, 30, 800, 600))
     try:
         shell.wait_tabs(1, 0)
@@ -159,25 +172,47 @@ def case_keys(x, site):
         wait_for('key page served', lambda: site.hits('/keys') == 1)
         wait_for('tab drawn', lambda: shell.numbers('tab 1'))
         xdo(x, 'windowfocus', '--sync', window_ids(x, '星游坊')[-1])
-        page = shell.panel_point(300, 200)
-        outside = tab_bar_point(shell)
+        page = lambda: shell.panel_point(300, 200)  # noqa: E731 - the panel moves with full screen
+        outside = lambda: tab_bar_point(shell)  # noqa: E731
 
         # The page takes the keyboard by a click into it; a plain key shows it has it.
         def page_has_keyboard():
             if 'a' in keys_seen(site):
                 return True
-            click(x, page)
-            xdo(x, 'mousemove', '--sync', *outside)
+            click(x, page())
+            xdo(x, 'mousemove', '--sync', *outside())
             xdo(x, 'key', 'a')
             time.sleep(0.5)
             return 'a' in keys_seen(site)
         wait_for('the page to take keys', page_has_keyboard, 30)
 
-        for key, name in (('Escape', 'Escape'), ('F11', 'F11'), ('Escape', 'Escape')):
-            seen = keys_seen(site).count(name)
-            xdo(x, 'key', key)
-            wait_for('%s in the page' % name, lambda: keys_seen(site).count(name) == seen + 1, 45)
-            assert shell.tabs()[2] == 0, '%s in the page switched full screen' % name
+        # A letter and Esc reach the page, with the pointer off the page and over it.
+        for where in (outside, page):
+            for key, name in (('Escape', 'Escape'), ('b', 'b')):
+                seen = keys_seen(site).count(name)
+                xdo(x, 'mousemove', '--sync', *where())
+                xdo(x, 'key', key)
+                wait_for('%s in the page' % name, lambda: keys_seen(site).count(name) == seen + 1, 45)
+                assert shell.tabs()[2] == 0, '%s in the page switched full screen' % name
+
+        # F11 switches full screen, the page never sees it; the notice says how to leave.
+        for where, state in ((outside, 1), (outside, 0), (page, 1), (page, 0)):
+            xdo(x, 'mousemove', '--sync', *where())
+            pressed = time.time()
+            xdo(x, 'key', 'F11')
+            wait_for('full screen %d after F11' % state, lambda: shell.tabs()[2] == state, 45)
+            if state == 1:
+                notice_shown(x, shell)
+                screenshot(x, 'full-screen-notice.png')
+                window_gone(x, NOTICE, 20)
+                print('notice gone %.1f s after F11' % (time.time() - pressed))
+            else:
+                assert not window_ids(x, NOTICE)
+        assert 'F11' not in keys_seen(site), keys_seen(site)
+        # The page still has the keyboard after all this.
+        seen = keys_seen(site).count('c')
+        xdo(x, 'key', 'c')
+        wait_for('c in the page', lambda: keys_seen(site).count('c') == seen + 1, 45)
         screenshot(x, 'keys-page.png')
 
         # The in-process home tab: F11 and Esc are the shell's.
@@ -191,6 +226,24 @@ def case_keys(x, site):
             xdo(x, 'key', key)
             wait_for('full screen %d after %s' % (state, key), lambda: shell.tabs()[2] == state)
         assert len(keys_seen(site)) == seen, 'keys for the home tab reached the other page'
+
+        # Esc typed into the search box empties it and leaves full screen alone; the placeholder
+        # comes back when the box loses the keyboard. Esc in the tree is the window's again.
+        sx, sy, sw, sh = shell.numbers('sidesearch')
+        click(x, (sx + sw // 2, sy + sh // 2))
+        wait_for('the search box emptied', lambda: shell.report.get('sidesearchtext') == [])
+        xdo(x, 'type', '--delay', '60', 'abc')
+        wait_for('typed', lambda: shell.report.get('sidesearchtext') == ['abc'])
+        xdo(x, 'key', 'Escape')
+        wait_for('Esc empties the box', lambda: shell.report.get('sidesearchtext') == [])
+        time.sleep(0.5)
+        assert shell.tabs()[2] == 0, 'Esc in the search box switched full screen'
+        xdo(x, 'key', 'Tab')
+        wait_for('the placeholder back', lambda: shell.report.get('sidesearchtext') == ['请输入游戏名称关键字'])
+        xdo(x, 'key', 'Escape')
+        wait_for('Esc in the tree: full screen', lambda: shell.tabs()[2] == 1)
+        xdo(x, 'key', 'Escape')
+        wait_for('and back', lambda: shell.tabs()[2] == 0)
     finally:
         shell.stop()
 

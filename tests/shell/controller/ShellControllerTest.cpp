@@ -254,6 +254,35 @@ TEST_F(ShellControllerTest, FullScreenTogglesTheBarsAndTheLeaveButton) {
     EXPECT_EQ(TakeLog(), (Log{"fullscreen 0", "toolbar 1", "statusbar 1", "nudge"}));
 }
 
+TEST_F(ShellControllerTest, F11HandedOverByTheActiveTabsHostSwitchesFullScreen) {
+    Host& a = Register("a");
+    Host& b = Register("b");
+    TakeLog();
+    const auto handOver = [&](std::uint64_t window, std::int64_t key) {
+        ASSERT_TRUE(shell.bus->Post(shell.bus->ShellWindow(), WM_HOST_SHELL_KEY, window, key));
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+    };
+    handOver(b.window.id, SHELL_KEY_FULL_SCREEN);
+    EXPECT_TRUE(controller.IsFullScreen());
+    EXPECT_EQ(TakeLog(), (Log{"fullscreen 1", "maximize", "toolbar 0", "statusbar 0", "nudge"}));
+    // A tab in the background cannot have had the keyboard; nor can a window that is no tab;
+    // a key the shell does not know does nothing.
+    handOver(a.window.id, SHELL_KEY_FULL_SCREEN);
+    handOver(b.window.id + 1000, SHELL_KEY_FULL_SCREEN);
+    handOver(b.window.id, 99);
+    EXPECT_TRUE(controller.IsFullScreen());
+    // While a dialog waits over the window, the key goes nowhere.
+    bool dialogOpen = true;
+    controller.windowTakesKeys = [&] { return !dialogOpen; };
+    handOver(b.window.id, SHELL_KEY_FULL_SCREEN);
+    EXPECT_TRUE(controller.IsFullScreen());
+    dialogOpen = false;
+    handOver(b.window.id, SHELL_KEY_FULL_SCREEN);
+    EXPECT_FALSE(controller.IsFullScreen());
+    controller.windowTakesKeys = nullptr;
+}
+
 TEST_F(ShellControllerTest, CloseRequestThenDestroyClosesEveryHostOnce) {
     Register("a");
     Register("b");

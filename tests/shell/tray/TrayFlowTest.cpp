@@ -11,11 +11,13 @@ namespace {
 // The main window as the tray sees it: what was done to it, in order.
 class FakeTrayWindow : public TrayWindow {
 public:
-    FakeTrayWindow(bool trayShown, bool shown) : trayShown_(trayShown), shown_(shown) {}
+    FakeTrayWindow(bool trayShown, bool shown, bool active = true)
+        : trayShown_(trayShown), shown_(shown), active_(active) {}
     std::vector<std::string> log;
 
     bool TrayIconShown() const override { return trayShown_; }
     bool Shown() const override { return shown_; }
+    bool Active() const override { return shown_ && active_; }
     void HideWithoutTaskbarButton() override {
         log.push_back("hide");
         shown_ = false;
@@ -30,7 +32,7 @@ public:
     }
 
 private:
-    bool trayShown_, shown_;
+    bool trayShown_, shown_, active_;
 };
 
 using Log = std::vector<std::string>;
@@ -74,18 +76,51 @@ TEST(TrayFlow, MinimiseButtonAndShowHideGoThroughTheSameRoutine) {
     EXPECT_TRUE(twice.Shown());
 }
 
-TEST(TrayFlow, PressesOnTheTrayIcon) {
+TEST(TrayFlow, ASingleClickHidesTheActiveWindowAndBringsAnyOtherToTheFront) {
     struct Case {
-        unsigned button;
-        bool doubleClick;
-        TrayPress action;
+        bool shown, active;
+        Log click;
     };
     const Case cases[] = {
-        {1, true, TrayPress::kRestore}, {1, false, TrayPress::kNone},  {3, false, TrayPress::kMenu},
-        {3, true, TrayPress::kNone},    {2, false, TrayPress::kNone},  {2, true, TrayPress::kNone},
+        {true, true, {"hide"}},
+        {true, false, {"show"}},  // behind another window: raised
+        {false, false, {"show"}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TrayPressAction(c.button, c.doubleClick), c.action) << c.button << c.doubleClick;
+    for (const Case& c : cases) {
+        FakeTrayWindow window(true, c.shown, c.active);
+        TrayClick(window);
+        EXPECT_EQ(window.log, c.click) << c.shown << c.active;
+    }
+}
+
+TEST(TrayFlow, PressesOnTheTrayIcon) {
+    struct Press {
+        unsigned button;
+        bool doubleClick;
+        std::uint32_t time;
+        TrayPress action;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Press> presses;
+    };
+    constexpr std::uint32_t kDoubleClickMs = 400;
+    const Case cases[] = {
+        {"single clicks apart", {{1, false, 1000, TrayPress::kClick}, {1, false, 1500, TrayPress::kClick}}},
+        {"a double-click: one click, then the double press decides",
+         {{1, false, 1000, TrayPress::kClick}, {1, false, 1080, TrayPress::kNone}, {1, true, 1080, TrayPress::kRestore},
+          {1, false, 1200, TrayPress::kNone}, {1, false, 2000, TrayPress::kClick}}},
+        {"time stamps that wrap", {{1, false, 0xFFFFFF00u, TrayPress::kClick}, {1, false, 0x10, TrayPress::kNone}}},
+        {"right press: the menu", {{3, false, 1000, TrayPress::kMenu}, {3, true, 1050, TrayPress::kNone}}},
+        {"middle button: nothing", {{2, false, 1000, TrayPress::kNone}, {2, true, 1050, TrayPress::kNone}}},
+    };
+    for (const Case& c : cases) {
+        TrayPresses presses;
+        for (std::size_t i = 0; i < c.presses.size(); ++i) {
+            const Press& p = c.presses[i];
+            EXPECT_EQ(presses.Press(p.button, p.doubleClick, p.time, kDoubleClickMs), p.action) << c.name << " #" << i;
+        }
+    }
 }
 
 }  // namespace
