@@ -73,9 +73,17 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     update_->onStateChanged = [this] { report_.Queue(); };
     report_.extraLines = [this] { return UpdateReport() + AboutReport(); };
     controller_.startPendingInstaller = [this] { update_->ApplyAtEnd(); };
+    // Often enough that a host is seen hung soon after its time is up.
+    hangWatch_ = Glib::signal_timeout().connect(
+        [this] {
+            controller_.WatchHosts();
+            return true;
+        },
+        500);
 }
 
 MainWindow::~MainWindow() {
+    hangWatch_.disconnect();
     controller_.startPendingInstaller = nullptr;
     report_.extraLines = nullptr;
     update_.reset();
@@ -143,6 +151,8 @@ void MainWindow::BuildWidgets() {
         SkinnedWindow::on_motion_notify_event(&moved);
     };
     panel2_.onRestart = [this] { controller_.RestartTab(controller_.Protocol().ActiveIndex()); };
+    panel2_.onWaitForHung = [this] { controller_.WaitForActiveTab(); };
+    panel2_.onRestartHung = [this] { controller_.RestartHungTab(); };
     toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = sideBar_.onChanged = [this] {
         report_.Queue();
     };

@@ -78,6 +78,7 @@ private:
     void ShowHost(TabKey host) override { panel2_.Show(host); }
     void HideHost(TabKey host) override { panel2_.Hide(host); }
     void ShowEnded(TabKey host) override { panel2_.ShowEnded(host); }
+    void ShowHung(TabKey host) override { panel2_.ShowHung(host); }
     bool StartTabHost(const std::vector<std::string>& argv) override;
     void OpenTab(const std::string& address) override { OpenInProcessTab(address); }
     std::optional<std::string> AskPassword() override;
@@ -165,6 +166,7 @@ private:
     std::unique_ptr<TrayIcon> tray_;
     const AboutDialog* about_ = nullptr;
     std::unique_ptr<ShellUpdate> update_;
+    sigc::connection hangWatch_;
 
     bool maximised_ = false;
     bool minimised_ = false;
