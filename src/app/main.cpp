@@ -1,3 +1,4 @@
+#include "app/LoopProbe.h"
 #include "app/RunMode.h"
 #include "platform/BusLocator.h"
 #include "platform/Error.h"
@@ -20,6 +21,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +59,9 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
     std::printf("%u\n", window.ContainerHandle().id);  // the container handle tab hosts are started with
     std::fflush(stdout);
     app->hold();
+    // The benchmark of the shell's responsiveness reads how late the main loop runs.
+    std::unique_ptr<xyf::LoopProbe> probe;
+    if (const char* path = std::getenv("XYF_LOOP_PROBE")) probe = std::make_unique<xyf::LoopProbe>(path);
     Glib::signal_idle().connect_once([&] { window.show(); });
     int rc = app->run();
     window.Shutdown();

@@ -98,6 +98,21 @@ std::int64_t Bus::Send(WindowHandle to, std::uint32_t msg, std::uint64_t wParam,
     return impl_->SendFrame(to, msg, wParam, lParam, payload, timeout.value_or(impl_->options.sendTimeout)).result;
 }
 
+std::optional<std::int64_t> Bus::TrySend(WindowHandle to, std::uint32_t msg, std::uint64_t wParam,
+                                         std::int64_t lParam, std::chrono::milliseconds timeout) {
+    BusNestedWait::Outcome out = impl_->SendFrame(to, msg, wParam, lParam, {}, timeout);
+    if (!out.ok) return std::nullopt;
+    return out.result;
+}
+
+void Bus::SendAsync(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
+                    std::string_view payload, std::chrono::milliseconds timeout, SendDone done) {
+    impl_->SendFrameAsync(to, msg, wParam, lParam, payload, timeout,
+                          [done = std::move(done)](BusNestedWait::Outcome out) {
+                              if (done) done(SendOutcome{out.ok, out.result, std::move(out.payload)});
+                          });
+}
+
 bool Bus::Post(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
                std::string_view payload) {
     return impl_->PostFrame(to, msg, wParam, lParam, payload);

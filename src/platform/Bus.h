@@ -37,6 +37,14 @@ struct BusMessage {
 
 using BusHandler = std::function<std::int64_t(const BusMessage&)>;
 
+// What became of a send that nobody waited for.
+struct SendOutcome {
+    bool answered = false;  // false: the window is gone, its peer went away or the deadline passed
+    std::int64_t result = 0;
+    std::string payload;    // the text of a WM_GETTEXT answer
+};
+using SendDone = std::function<void(SendOutcome)>;
+
 struct BusOptions {
     std::chrono::milliseconds sendTimeout{5000};
     std::size_t maxFrame = 1u << 20;       // largest frame body accepted from a peer
@@ -77,6 +85,16 @@ public:
     std::int64_t Send(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
                       std::string_view payload = {},
                       std::optional<std::chrono::milliseconds> timeout = std::nullopt);
+    // Like Send, but none when no answer came (the window is gone, its peer went away, the
+    // deadline passed).
+    std::optional<std::int64_t> TrySend(WindowHandle to, std::uint32_t msg, std::uint64_t wParam,
+                                        std::int64_t lParam, std::chrono::milliseconds timeout);
+    // Sends as Send does but returns at once; the peer sees the same message. `done` runs once,
+    // later, from the main context (never while a Send waits), in turn with the posts. Time this
+    // process spends handling a send from that peer does not count towards the deadline. What
+    // is still pending when the bus ends is dropped.
+    void SendAsync(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
+                   std::string_view payload, std::chrono::milliseconds timeout, SendDone done);
     bool Post(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
               std::string_view payload = {});
     bool SetWindowText(WindowHandle window, std::string_view text);

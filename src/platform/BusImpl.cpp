@@ -15,14 +15,16 @@ struct BusSource {
 namespace {
 
 gboolean SourcePrepare(GSource* s, gint* timeout) {
-    *timeout = -1;
     auto* impl = reinterpret_cast<BusSource*>(s)->impl;
     impl->FlushHeld();
+    // The next deadline of a send nobody waits for wakes the loop.
+    *timeout = impl->wait.Expire();
     return impl->Ready();
 }
 
 gboolean SourceCheck(GSource* s) {
     auto* impl = reinterpret_cast<BusSource*>(s)->impl;
+    impl->wait.Expire();
     if (impl->Ready()) return TRUE;
     if (impl->listenTag && g_source_query_unix_fd(s, impl->listenTag)) return TRUE;
     for (auto& [id, c] : impl->conns)
@@ -130,9 +132,10 @@ void Bus::Impl::Handle(const std::shared_ptr<BusConnection>& c, BusFrame f) {
         BusMessage m = Incoming(*c, f);
         std::string replyPayload;
         std::int64_t result = 0;
+        wait.HandlingSend(c->Id(), true);
         if (m.target && rules.Allows(m.msg, false, IncomingCrossing()))
             result = local.Deliver(std::move(m), &replyPayload);
-        wait.SendAnswered();
+        wait.HandlingSend(c->Id(), false);
         BusFrame r;
         r.type = kFrameReply;
         r.seq = f.seq;
@@ -145,7 +148,7 @@ void Bus::Impl::Handle(const std::shared_ptr<BusConnection>& c, BusFrame f) {
         BusMessage m = Incoming(*c, f);
         if (m.target && rules.Allows(m.msg, true, IncomingCrossing())) {
             m.posted = true;
-            posts.push_back(std::move(m));
+            posts.push_back({std::move(m), {}});
             if (context) g_main_context_wakeup(context);
         }
         break;
@@ -234,11 +237,30 @@ bool Bus::Impl::PostFrame(WindowHandle to, std::uint32_t msg, std::uint64_t wPar
         m.lParam = lParam;
         m.payload.assign(payload);
         m.posted = true;
-        posts.push_back(std::move(m));
+        posts.push_back({std::move(m), {}});
         if (context) g_main_context_wakeup(context);
         return true;
     }
     return Write(*route.conn, MessageFrame(kFramePost, to.id, route.gen, msg, wParam, lParam, payload), true);
+}
+
+void Bus::Impl::SendFrameAsync(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
+                               std::string_view payload, std::chrono::milliseconds timeout,
+                               BusNestedWait::Done done) {
+    Route route = RouteTo(to);
+    if (route.local || !route.Reachable() || !rules.Allows(msg, false, route.Crossing(hub))) {
+        // A window of this process answers at once; the caller hears of it from the loop all the same.
+        BusNestedWait::Outcome out = SendFrame(to, msg, wParam, lParam, payload, timeout);
+        Complete([done = std::move(done), out = std::move(out)]() mutable { done(std::move(out)); });
+        return;
+    }
+    wait.RequestAsync(route.conn, MessageFrame(kFrameSend, to.id, route.gen, msg, wParam, lParam, payload), timeout,
+                      std::move(done));
+}
+
+void Bus::Impl::Complete(std::function<void()> call) {
+    posts.push_back({{}, std::move(call)});
+    if (context) g_main_context_wakeup(context);
 }
 
 BusNestedWait::Outcome Bus::Impl::Call(BusCallOp op, std::uint32_t target, std::uint32_t gen,
@@ -270,13 +292,21 @@ void Bus::Impl::Accept() {
 
 void Bus::Impl::DrainPosts() {
     while (!posts.empty()) {
-        BusMessage m = std::move(posts.front());
+        Queued q = std::move(posts.front());
         posts.pop_front();
-        local.Deliver(std::move(m), nullptr);
+        if (q.call) {
+            // As a handler's: an exception stays here.
+            try {
+                q.call();
+            } catch (...) {
+            }
+        } else
+            local.Deliver(std::move(q.message), nullptr);
     }
 }
 
 void Bus::Impl::Pump(bool fromSource) {
+    wait.Expire();
     if (listenFd >= 0 && (!fromSource || g_source_query_unix_fd(source, listenTag))) Accept();
     std::vector<std::pair<std::shared_ptr<BusConnection>, GIOCondition>> ready;
     for (auto& [id, c] : conns) {

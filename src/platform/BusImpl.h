@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -44,7 +45,12 @@ struct Bus::Impl final : BusNestedWait::Driver {
 
     BusNestedWait wait{*this};
     BusMessageRules rules;
-    std::deque<BusMessage> posts;
+    // Posted messages, and the outcomes of sends nobody waits for, in arrival order.
+    struct Queued {
+        BusMessage message;
+        std::function<void()> call;  // set for an outcome
+    };
+    std::deque<Queued> posts;
     bool needReap = false;
     bool anyHeld = false;
 
@@ -58,6 +64,7 @@ struct Bus::Impl final : BusNestedWait::Driver {
     bool Write(BusConnection& c, const BusFrame& f, bool hold);
     void FlushHeld() override;
     BusConnections& Connections() override { return conns; }
+    void Complete(std::function<void()> call) override;
 
     // ---- frames to windows of this process ----
 
@@ -90,6 +97,8 @@ struct Bus::Impl final : BusNestedWait::Driver {
                                      std::string_view payload, std::chrono::milliseconds timeout);
     bool PostFrame(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
                    std::string_view payload);
+    void SendFrameAsync(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
+                        std::string_view payload, std::chrono::milliseconds timeout, BusNestedWait::Done done);
     // A request to the hub itself (client only).
     BusNestedWait::Outcome Call(BusCallOp op, std::uint32_t target, std::uint32_t gen, std::uint64_t wParam);
 

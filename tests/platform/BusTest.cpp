@@ -88,8 +88,8 @@ TEST_F(BusTest, RegistrationHandshakeNestsTheReplyIntoTheWaitingHost) {
     children.erase(children.begin());
     ASSERT_TRUE(RunUntil([&] { return shell.peersGone == 1; }));
     shell.bus->Send(shell.main, WM_HOST_TITLES, 0, 0);
-    EXPECT_EQ(shell.proto->Tabs()[0].title, kBlankPageTitle);
-    EXPECT_EQ(shell.proto->Tabs()[1].title, "http://games.invalid/a");
+    EXPECT_TRUE(RunUntil([&] { return shell.proto->Tabs()[0].title == kBlankPageTitle; }));
+    EXPECT_TRUE(RunUntil([&] { return shell.proto->Tabs()[1].title == "http://games.invalid/a"; }));
 }
 
 TEST_F(BusTest, LongTitlesAreCutBetweenCharacters) {
@@ -97,25 +97,27 @@ TEST_F(BusTest, LongTitlesAreCutBetweenCharacters) {
     std::string title = "a";
     for (int i = 0; i < 100; ++i) title += "游";  // 301 bytes: 255 would end inside a character
     Start(HostArgs(shell, {"http://plain.invalid/"}), {{"XYF_PEER_TITLE", title}});
-    ASSERT_TRUE(RunUntil([&] { return shell.Seen(WM_HOST_TITLES).size() == 1; }));
-    EXPECT_EQ(shell.proto->Tabs()[0].title, title.substr(0, 1 + 84 * 3));
+    // The title is read after the host's report, as its answer comes.
+    EXPECT_TRUE(RunUntil([&] { return shell.proto->Tabs().size() == 1 && shell.proto->Tabs()[0].title == title.substr(0, 1 + 84 * 3); }));
 }
 
 TEST_F(BusTest, HostReportsReachTheShell) {
     TestShell shell(XYF_BUS_PEER);
     Start(HostArgs(shell, {"http://plain.invalid/"}), {{"XYF_PEER_STATUS", "正在载入 a b"}, {"XYF_PEER_TITLE", "游戏 标题"}});
-    ASSERT_TRUE(RunUntil([&] { return shell.Seen(WM_HOST_TITLES).size() == 1; }));
     // The active host writes its status text straight to the status bar, and its title is read back.
+    ASSERT_TRUE(RunUntil([&] { return shell.TabCount() == 1 && shell.proto->Tabs()[0].title == "游戏 标题"; }));
     EXPECT_EQ(shell.statusTexts, std::vector<std::string>{"正在载入 a b"});
     EXPECT_EQ(shell.bus->GetWindowText(shell.status, 100), "正在载入 a b");
-    EXPECT_EQ(shell.proto->Tabs()[0].title, "游戏 标题");
 
     // Once another tab is active, the first host leaves the status bar alone.
     Start(HostArgs(shell, {"http://second.invalid/"}));
     ASSERT_TRUE(RunUntil([&] { return shell.TabCount() == 2; }));
-    shell.proto->Duplicate(0);
+    const auto duplicate = [&](int index) {
+        return AnswerOf([&](CommandDone done) { return shell.proto->Duplicate(index, std::move(done)); });
+    };
+    EXPECT_EQ(duplicate(0), 0);
     EXPECT_EQ(shell.statusTexts.size(), 1u);
-    shell.proto->Duplicate(1);
+    EXPECT_EQ(duplicate(1), 0);
     EXPECT_EQ(shell.statusTexts.back(), "status of http://second.invalid/");
 }
 
@@ -136,7 +138,14 @@ TEST_F(BusTest, CaptureRecordNestsIntoTheShellsPendingSendWhileItsHandlerWaits) 
         (void)id;
         handlerDone = true;
     };
-    EXPECT_EQ(shell.proto->SendCommand(0, HOST_CMD_CAPTURE, 0), 1);
+    // Sent without waiting, with a deadline shorter than the prompt: the time the shell spends
+    // on the host's record does not count.
+    std::optional<SendOutcome> out;
+    shell.bus->SendAsync(shell.proto->Tabs()[0].host, WM_HOST_COMMAND, 0, HOST_CMD_CAPTURE, {}, 300ms,
+                         [&](SendOutcome o) { out = std::move(o); });
+    ASSERT_TRUE(RunUntil([&] { return out.has_value(); }));
+    EXPECT_TRUE(out->answered);
+    EXPECT_EQ(out->result, 1);
     EXPECT_TRUE(handlerDone);
     ASSERT_EQ(shell.captured.size(), 1u);
     const CapturedAccount& a = shell.captured[0];
@@ -148,7 +157,7 @@ TEST_F(BusTest, CaptureRecordNestsIntoTheShellsPendingSendWhileItsHandlerWaits) 
     // A host without a capture action answers 0 for nothing captured.
     Start(HostArgs(shell, {"x"}));
     ASSERT_TRUE(RunUntil([&] { return shell.TabCount() == 2; }));
-    EXPECT_EQ(shell.proto->SendCommand(1, HOST_CMD_CAPTURE, 0), 0);
+    EXPECT_EQ(CommandAnswer(*shell.proto, 1, HOST_CMD_CAPTURE, 0), 0);
 }
 
 TEST_F(BusTest, PostsArriveInOrderAndRefreshCommandsKeepTheirState) {
@@ -162,7 +171,7 @@ TEST_F(BusTest, PostsArriveInOrderAndRefreshCommandsKeepTheirState) {
 
     // Auto-refresh through the shell's commands: toggle twice restores, an interval switches on.
     // A send may overtake posts, so the state is polled until the posted command has run.
-    auto query = [&] { return shell.proto->SendCommand(0, HOST_CMD_REFRESH, REFRESH_QUERY); };
+    auto query = [&] { return CommandAnswer(*shell.proto, 0, HOST_CMD_REFRESH, REFRESH_QUERY); };
     EXPECT_EQ(query(), 0);
     shell.proto->PostCommand(0, HOST_CMD_REFRESH, REFRESH_TOGGLE);
     EXPECT_TRUE(RunUntil([&] { return query() == 1; }));
@@ -170,7 +179,7 @@ TEST_F(BusTest, PostsArriveInOrderAndRefreshCommandsKeepTheirState) {
     EXPECT_TRUE(RunUntil([&] { return query() == 0; }));
     shell.proto->PostCommand(0, HOST_CMD_REFRESH, 20);
     EXPECT_TRUE(RunUntil([&] { return query() == 1; }));
-    EXPECT_EQ(shell.proto->SendCommand(0, 9, 0), 0);
+    EXPECT_EQ(CommandAnswer(*shell.proto, 0, 9, 0), 0);
 }
 
 TEST_F(BusTest, GoneAndHungPeersNeverHoldTheShell) {
@@ -194,20 +203,23 @@ TEST_F(BusTest, GoneAndHungPeersNeverHoldTheShell) {
     EXPECT_FALSE(shell.bus->IsWindow(hostA));
     EXPECT_EQ(shell.bus->GetWindowText(hostA, 255), "");
 
-    // A hung host: the send gives up at its deadline.
+    // A hung host: the command returns at once, the main loop goes on, and the command's
+    // answer comes unanswered once its deadline has passed.
     ::kill(b, SIGSTOP);
+    std::optional<std::optional<std::int64_t>> answer;
     t0 = std::chrono::steady_clock::now();
-    EXPECT_EQ(shell.proto->SendCommand(1, HOST_CMD_REFRESH, REFRESH_QUERY), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 10s);
+    shell.proto->SendCommand(1, HOST_CMD_REFRESH, REFRESH_QUERY, [&](std::optional<std::int64_t> r) { answer = r; });
+    int turns = 0;
+    ASSERT_TRUE(RunUntil([&] { return ++turns, answer.has_value(); }, 20s));
+    EXPECT_EQ(*answer, std::nullopt);
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, kCommandDeadline);
+    EXPECT_GT(turns, 100);
 
-    // The shell's end closes every tab even with the hung host among them.
+    // The shell's end closes every tab even with the hung host among them, which is ended.
     shell.proto->CloseAllTabs(300ms);
     EXPECT_EQ(WaitExit(c), 0);
+    EXPECT_EQ(WaitExit(b), 128 + SIGKILL);
     EXPECT_EQ(shell.TabCount(), 0u);
-    // The shell goes away: the hung host, once it runs again, ends itself.
-    shell.bus.reset();
-    ::kill(b, SIGCONT);
-    EXPECT_EQ(WaitExit(b), 0);
 }
 
 TEST_F(BusTest, PeersOfAnotherExecutableAreRefused) {
@@ -260,10 +272,10 @@ TEST_F(BusTest, AReusedWindowIdIsANewWindow) {
     ASSERT_EQ(oldTab.host.id, newTab.host.id);
     // A command for the dead tab does not reach the new window.
     EXPECT_FALSE(shell.proto->PostCommand(0, HOST_CMD_REFRESH, REFRESH_TOGGLE));
-    EXPECT_EQ(shell.proto->SendCommand(0, HOST_CMD_REFRESH, REFRESH_TOGGLE), 0);
-    EXPECT_EQ(shell.proto->SendCommand(1, HOST_CMD_REFRESH, REFRESH_QUERY), 0);
+    EXPECT_EQ(CommandAnswer(*shell.proto, 0, HOST_CMD_REFRESH, REFRESH_TOGGLE), std::nullopt);
+    EXPECT_EQ(CommandAnswer(*shell.proto, 1, HOST_CMD_REFRESH, REFRESH_QUERY), 0);
     shell.proto->PostCommand(1, HOST_CMD_REFRESH, REFRESH_TOGGLE);
-    EXPECT_TRUE(RunUntil([&] { return shell.proto->SendCommand(1, HOST_CMD_REFRESH, REFRESH_QUERY) == 1; }));
+    EXPECT_TRUE(RunUntil([&] { return CommandAnswer(*shell.proto, 1, HOST_CMD_REFRESH, REFRESH_QUERY) == 1; }));
 }
 
 TEST_F(BusTest, AnInProcessTabSpeaksTheSameProtocol) {
@@ -284,7 +296,7 @@ TEST_F(BusTest, AnInProcessTabSpeaksTheSameProtocol) {
     ASSERT_TRUE(RunUntil([&] { return shell.proto->Tabs()[0].canGoBack; }));
     EXPECT_EQ(shell.proto->Tabs()[0].progress, 100);
     // A control in the shell has no location argument: its record is sent, and ignored.
-    EXPECT_EQ(shell.proto->SendCommand(0, HOST_CMD_CAPTURE, 0), 1);
+    EXPECT_EQ(CommandAnswer(*shell.proto, 0, HOST_CMD_CAPTURE, 0), 1);
     EXPECT_EQ(shell.Seen(WM_COPYDATA).size(), 1u);
     EXPECT_TRUE(shell.captured.empty());
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -83,6 +84,20 @@ inline int WaitExit(pid_t pid, std::chrono::milliseconds deadline = 15s) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Runs the main context until a command sent with `send` (given the answer's receiver) is
+// answered; the answer, none when it came unanswered or nothing was sent.
+inline std::optional<std::int64_t> AnswerOf(const std::function<bool(CommandDone)>& send) {
+    std::optional<std::optional<std::int64_t>> got;
+    if (!send([&](std::optional<std::int64_t> r) { got = r; })) return std::nullopt;
+    EXPECT_TRUE(RunUntil([&] { return got.has_value(); }, 30s));
+    return got ? *got : std::nullopt;
+}
+
+inline std::optional<std::int64_t> CommandAnswer(ShellProtocol& proto, int index, std::int64_t code,
+                                                 std::uint64_t wParam) {
+    return AnswerOf([&](CommandDone done) { return proto.SendCommand(index, code, wParam, std::move(done)); });
+}
+
 inline void KillAndReap(pid_t pid) {
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
@@ -91,7 +106,8 @@ inline void KillAndReap(pid_t pid) {
 // The shell's bus and protocol in this process, serving peers of one executable.
 struct TestShell {
     explicit TestShell(const std::string& expectedExe, BusOptions options = {},
-                       ShellProtocol::Lookup lookup = {}, const std::string& homeSite = "http://test.invalid/") {
+                       ShellProtocol::Lookup lookup = {}, const std::string& homeSite = "http://test.invalid/",
+                       HangMonitor::Timing hangTiming = {}) {
         paths = BusPathsFor(homeSite);
         ShellSearch s = FindOrClaimShell(paths, Ctx(), options, 300ms, 3s);
         EXPECT_TRUE(s.claim) << "a shell was already running";
@@ -105,7 +121,7 @@ struct TestShell {
             return 0;
         }, main);
         bus->SetShellWindow(main);
-        proto = std::make_unique<ShellProtocol>(*bus, main, status, std::move(lookup));
+        proto = std::make_unique<ShellProtocol>(*bus, main, status, std::move(lookup), hangTiming);
         bus->SetHandler(main, [this](const BusMessage& m) {
             seen.push_back(m);
             return proto->HandleMessage(m);

@@ -89,9 +89,4 @@ SaveOutcome HandleCapturedAccount(const CapturedAccount& a, Settings& settings, 
     return Finish(SaveOutcome::kStored, failed);
 }
 
-void SaveCurrentAccount(bool haveActiveTab, const std::function<std::int64_t()>& sendCapture, SaveAccountUi& ui) {
-    if (!haveActiveTab) return;
-    if (sendCapture() == 0) ui.ShowMessageBox(kNoAccountText, kCaptionHint, MessageButtons::Ok);
-}
-
 }  // namespace xyf

@@ -82,9 +82,4 @@ enum class SaveOutcome {
 SaveOutcome HandleCapturedAccount(const CapturedAccount& account, Settings& settings, SavedAccountStore& store,
                                   SaveAccountUi& ui);
 
-// "保存当前帐号": `sendCapture` sends HOST_CMD_CAPTURE to the active tab's host and returns
-// its result (the record, if any, arrives inside that send). Nothing happens without an
-// active tab.
-void SaveCurrentAccount(bool haveActiveTab, const std::function<std::int64_t()>& sendCapture, SaveAccountUi& ui);
-
 }  // namespace xyf

@@ -14,7 +14,8 @@
 
 namespace xyf {
 
-ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder)
+ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder,
+                                 HangTiming hangTiming)
     : ProtocolTabWindow(shell_),
       bus_(bus),
       settings_(settings),
@@ -34,7 +35,8 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
           },
           mainHandle_)),
       shell_(bus, mainHandle_, statusHandle_,
-             [this](const std::string& location, const std::string& user) { return Lookup(location, user); }),
+             [this](const std::string& location, const std::string& user) { return Lookup(location, user); },
+             hangTiming),
       flow_(*this),
       profile_(programFolder),
       catalogue_(programFolder),
@@ -55,6 +57,8 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
         if (key == SHELL_KEY_FULL_SCREEN && (!windowTakesKeys || windowTakesKeys())) HandleKey(ShellKey::kF11);
     };
     shell_.onHostEnded = [this](int index) { HostEnded(index); };
+    shell_.onHungChanged = [this](int index) { HungChanged(index); };
+    shell_.onCloseUnanswered = [this] { ShowError(kHungHostEndedText); };
     shell_.onHostReplaced = [this](WindowHandle previous, WindowHandle host) {
         flow_.HostReplaced(TabKeyOf(previous), TabKeyOf(host));
         hostReplaced_ = true;
@@ -188,6 +192,8 @@ void ShellController::PlaceHost(int index, bool show) {
     if (index < 0 || index >= TabCount()) return;
     if (show && shell_.Tabs()[index].ended)
         view_.ShowEnded(HostOf(index));
+    else if (show && shell_.Tabs()[index].hung)
+        view_.ShowHung(HostOf(index));
     else if (show)
         view_.ShowHost(HostOf(index));
     else
@@ -198,6 +204,36 @@ void ShellController::HostEnded(int index) {
     // The active tab's area says so at once (a protected one stays covered).
     if (index == shell_.ActiveIndex()) PlaceHost(index, !flow_.Protected(index));
     view_.RepaintTabBar();
+    // A hung host ended by "重新开始" comes back as a dead one does.
+    if (shell_.Tabs()[index].restartWhenEnded) RestartTab(index);
+}
+
+void ShellController::HungChanged(int index) {
+    if (index == shell_.ActiveIndex()) PlaceHost(index, !flow_.Protected(index));
+    view_.RepaintTabBar();
+}
+
+bool ShellController::TabHung(int index) const {
+    return index >= 0 && index < static_cast<int>(shell_.Tabs().size()) && shell_.Tabs()[index].hung;
+}
+
+bool ShellController::HostAnswers(int index) {
+    if (!TabHung(index)) return true;
+    ShowError(kHostNotAnsweringText);
+    return false;
+}
+
+void ShellController::WatchHosts() { shell_.WatchHosts(ShellProtocol::Clock::now()); }
+
+void ShellController::WaitForActiveTab() { shell_.WaitForHost(shell_.ActiveIndex(), ShellProtocol::Clock::now()); }
+
+void ShellController::RestartHungTab() { shell_.EndHungHost(shell_.ActiveIndex()); }
+
+void ShellController::DuplicateTab(int index) {
+    if (!HostAnswers(index)) return;
+    shell_.Duplicate(index, [this](std::optional<std::int64_t> result) {
+        if (!result) ShowError(kHostNotAnsweringText);
+    });
 }
 
 bool ShellController::RestartTab(int index) {
@@ -255,7 +291,7 @@ void ShellController::RunToolCommand(const ToolCommand& command) {
         // Refreshing a tab whose game ended starts it again.
         if (command.command == HostCommand::kRefreshNow && ActiveTabEnded())
             RestartTab(shell_.ActiveIndex());
-        else
+        else if (command.command != HostCommand::kRefreshNow || HostAnswers(shell_.ActiveIndex()))
             PostToActiveTab(shell_, command.command);
         break;
     case ToolAction::kFullScreen:
@@ -280,7 +316,7 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kLockTab: flow_.ToggleLock(tab); break;
     case ShellCommand::kTabAutoRefresh: flow_.ToggleAutoRefresh(tab); break;
     case ShellCommand::kTabRefreshInterval: flow_.AskAndSetRefreshInterval(tab); break;
-    case ShellCommand::kDuplicateTab: shell_.Duplicate(tab); break;
+    case ShellCommand::kDuplicateTab: DuplicateTab(tab); break;
     case ShellCommand::kProtectTab: flow_.Protect(tab); break;
     case ShellCommand::kRefreshAll: flow_.RefreshAll(); break;
     case ShellCommand::kRefreshInterval: flow_.AskAndSetActiveRefreshInterval(); break;
@@ -359,11 +395,14 @@ bool ShellController::FillSiteQuestion(int index, const std::string& origin) {
 }
 
 void ShellController::SaveCurrentAccount() {
-    try {
-        xyf::SaveCurrentAccount(shell_.ActiveIndex() >= 0, [this] { return CaptureActiveTab(shell_); }, view_);
-    } catch (const Error& e) {
-        ShowError(e.what());
-    }
+    if (!HostAnswers(shell_.ActiveIndex())) return;
+    // The record, when one comes, is handled as it arrives; the answer only tells whether it came.
+    CaptureActiveTab(shell_, [this](std::optional<std::int64_t> result) {
+        if (!result)
+            ShowError(kHostNotAnsweringText);
+        else if (*result == 0)
+            ShowError(kNoAccountText);
+    });
 }
 
 // ---- close and end ----------------------------------------------------------------------------

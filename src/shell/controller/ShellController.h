@@ -32,6 +32,10 @@ namespace xyf {
 inline constexpr std::chrono::milliseconds kCloseTabDeadline{1000};
 
 inline constexpr const char* kRestartFailedText = "无法重新开始游戏。";
+// A command to a tab whose host does not answer.
+inline constexpr const char* kHostNotAnsweringText = "游戏未响应，请稍后再试。";
+// A closed tab whose host did not answer was ended.
+inline constexpr const char* kHungHostEndedText = "游戏未响应，已将其结束。";
 
 // The main window's logic without its widgets: the shell's windows on the bus and its side of
 // the host protocol, the tab flow over the protocol's tab list, full screen, the close request
@@ -41,7 +45,8 @@ class ShellController : private ProtocolTabWindow, private CloseRequestWindow, p
 public:
     // Works on the profiles and the catalogue of `programFolder`; nothing is loaded before the
     // first show (LogInAtStart, then LoadSideBar).
-    ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder);
+    ShellController(Bus& bus, Settings& settings, ShellView& view, const std::string& programFolder,
+                    HangTiming hangTiming = {});
     ~ShellController() override;
     ShellController(const ShellController&) = delete;
     ShellController& operator=(const ShellController&) = delete;
@@ -116,6 +121,11 @@ public:
     // already starting, or the program could not be started (shown).
     bool RestartTab(int index);
     bool ActiveTabEnded() const;
+    // The hang watch's look, on a short period of the main loop.
+    void WatchHosts();
+    // The hang notice's "等待" and "重新开始", on the active tab.
+    void WaitForActiveTab();
+    void RestartHungTab();
 
     // games.xml was replaced: the tree lets go of every row of the old catalogue, which is read
     // again, and is built anew (its view is told). Throws Error when the file cannot be read.
@@ -132,6 +142,11 @@ private:
     RegistrationLookup Lookup(const std::string& location, const std::string& user);
     void TabsChanged();
     void HostEnded(int index);
+    void HungChanged(int index);
+    bool TabHung(int index) const;
+    // A command that needs the tab's host: false, and the user told, while it hangs.
+    bool HostAnswers(int index);
+    void DuplicateTab(int index);
     void CapturedAccount(const xyf::CapturedAccount& account);
     // A tab's host found a login form of `origin` for a password saved without a site.
     bool FillSiteQuestion(int index, const std::string& origin);

@@ -26,6 +26,9 @@ public:
     // In place of a tab's host window that went away: that the game ended, and a way to start
     // it again (hidden again by HideHost of the same tab or by showing another).
     virtual void ShowEnded(TabKey host) = 0;
+    // In place of a tab's host window that stopped answering: "游戏未响应" with "等待" and
+    // "重新开始" (hidden again as the ended page is).
+    virtual void ShowHung(TabKey host) = 0;
     // Starts a tab host process with this argument vector; false when it could not start.
     virtual bool StartTabHost(const std::vector<std::string>& argv) = 0;
     // An in-process tab on `address`; its registration makes it the active tab.

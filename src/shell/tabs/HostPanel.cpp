@@ -25,6 +25,16 @@ HostPanel::HostPanel() {
         if (onChanged) onChanged();
     });
     stack_.add(ended_);
+    hung_.onWait = [this] {
+        if (onWaitForHung) onWaitForHung();
+    };
+    hung_.onRestart = [this] {
+        if (onRestartHung) onRestartHung();
+    };
+    hung_.signal_size_allocate().connect([this](Gtk::Allocation&) {
+        if (onChanged) onChanged();
+    });
+    stack_.add(hung_);
 }
 
 HostPanel::~HostPanel() { RemoveAll(); }
@@ -44,6 +54,7 @@ void HostPanel::Sync(const std::vector<ShellTab>& tabs) {
         }
         if (stack_.get_visible_child() == it->second.get()) stack_.set_visible_child(blank_);
         if (it->first == endedHost_ && stack_.get_visible_child() == &ended_) stack_.set_visible_child(blank_);
+        if (it->first == hungHost_ && stack_.get_visible_child() == &hung_) stack_.set_visible_child(blank_);
         stack_.remove(*it->second);
         it = sockets_.erase(it);
     }
@@ -77,12 +88,25 @@ void HostPanel::ShowEnded(TabKey host) {
     if (onChanged) onChanged();
 }
 
+void HostPanel::ShowHung(TabKey host) {
+    auto it = sockets_.find(host);
+    if (it != sockets_.end()) it->second->hide();
+    hungHost_ = host;
+    stack_.set_visible_child(hung_);
+    if (onChanged) onChanged();
+}
+
+HangNotice* HostPanel::ShownHangNotice() {
+    return stack_.get_visible_child() == &hung_ && hung_.get_mapped() ? &hung_ : nullptr;
+}
+
 Gtk::Widget* HostPanel::ShownRestartButton() {
     return stack_.get_visible_child() == &ended_ && restart_.get_mapped() ? &restart_ : nullptr;
 }
 
 void HostPanel::Hide(TabKey host) {
-    if (host == endedHost_ && stack_.get_visible_child() == &ended_) {
+    if ((host == endedHost_ && stack_.get_visible_child() == &ended_) ||
+        (host == hungHost_ && stack_.get_visible_child() == &hung_)) {
         stack_.set_visible_child(blank_);
         if (onChanged) onChanged();
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/tabs/HangNotice.h"
 #include "shell/tabs/ShellProtocol.h"
 #include "shell/tabs/TabFlow.h"
 
@@ -33,6 +34,11 @@ public:
     void ShowEnded(TabKey host);
     // The ended page's button when Panel2 shows it, else null.
     Gtk::Widget* ShownRestartButton();
+    // The notice of a tab whose host stopped answering, in place of its socket (which would
+    // show whatever was on screen there before).
+    void ShowHung(TabKey host);
+    // The notice when Panel2 shows it, else null.
+    HangNotice* ShownHangNotice();
     // Takes every socket out (the window's end).
     void RemoveAll();
     // Whether Panel2 shows that host's socket.
@@ -44,6 +50,9 @@ public:
     std::function<void()> onChanged;
     // The ended page's "重新开始".
     std::function<void()> onRestart;
+    // The hang notice's "等待" and "重新开始".
+    std::function<void()> onWaitForHung;
+    std::function<void()> onRestartHung;
 
 private:
     Gtk::Stack stack_;
@@ -52,6 +61,8 @@ private:
     Gtk::Label endedText_;
     Gtk::Button restart_;
     TabKey endedHost_ = 0;
+    HangNotice hung_;
+    TabKey hungHost_ = 0;
     std::map<TabKey, std::unique_ptr<Gtk::Socket>> sockets_;
 };
 

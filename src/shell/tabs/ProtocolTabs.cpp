@@ -10,9 +10,12 @@ int ProtocolTabWindow::TabCount() const { return static_cast<int>(protocol_.Tabs
 
 TabKey ProtocolTabWindow::HostOf(int index) const { return TabKeyOf(protocol_.Tabs().at(index).host); }
 
-std::int64_t ProtocolTabWindow::QueryAutoRefresh(int index) {
-    return protocol_.SendCommand(index, HOST_CMD_REFRESH, REFRESH_QUERY);
+std::string ShownCaption(const ShellTab& tab) {
+    const std::string caption = TabCaption(tab.title, tab.user);
+    return tab.hung ? kHungMark + caption : caption;
 }
+
+bool ProtocolTabWindow::AutoRefreshOn(int index) const { return protocol_.Tabs().at(index).autoRefresh; }
 
 void ProtocolTabWindow::PostRefresh(int index, RefreshCommand command, long interval) {
     switch (command) {
@@ -42,8 +45,8 @@ bool PostToActiveTab(ShellProtocol& protocol, HostCommand command) {
     return false;
 }
 
-std::int64_t CaptureActiveTab(ShellProtocol& protocol) {
-    return protocol.SendCommand(protocol.ActiveIndex(), HOST_CMD_CAPTURE, 0);
+bool CaptureActiveTab(ShellProtocol& protocol, CommandDone done) {
+    return protocol.SendCommand(protocol.ActiveIndex(), HOST_CMD_CAPTURE, 0, std::move(done));
 }
 
 }  // namespace xyf

@@ -8,6 +8,11 @@ namespace xyf {
 
 TabKey TabKeyOf(WindowHandle host);
 
+// Before the caption of a tab whose host stopped answering.
+inline constexpr const char* kHungMark = "(未响应)";
+// The caption the tab bar shows: the title with the user name, marked while the host hangs.
+std::string ShownCaption(const ShellTab& tab);
+
 // The parts of TabWindow that the protocol handler answers: the list, the active index,
 // closing a tab's host, and the refresh commands. The main window adds the widgets and dialogs.
 class ProtocolTabWindow : public TabWindow {
@@ -19,7 +24,7 @@ public:
     int ActiveIndex() const override { return protocol_.ActiveIndex(); }
     void SetActiveIndex(int index) override { protocol_.SetActive(index); }
     void RemoveTab(int index) override { protocol_.CloseTab(index); }
-    std::int64_t QueryAutoRefresh(int index) override;
+    bool AutoRefreshOn(int index) const override;
     void PostRefresh(int index, RefreshCommand command, long interval) override;
 
 protected:
@@ -29,7 +34,8 @@ protected:
 // A toolbar command to the active tab's host; false without an active tab.
 bool PostToActiveTab(ShellProtocol& protocol, HostCommand command);
 
-// HOST_CMD_CAPTURE to the active tab's host; its result (0 when nothing was captured).
-std::int64_t CaptureActiveTab(ShellProtocol& protocol);
+// HOST_CMD_CAPTURE to the active tab's host; its result (0 when nothing was captured) goes to
+// `done`. False without an active tab.
+bool CaptureActiveTab(ShellProtocol& protocol, CommandDone done);
 
 }  // namespace xyf

@@ -1,14 +1,29 @@
 #include "shell/tabs/ShellProtocol.h"
 
+#include "platform/Utf8.h"
 #include "protocol/Messages.h"
 #include "protocol/SiteOrigin.h"
 
 #include <algorithm>
+#include <csignal>
+#include <set>
 
 namespace xyf {
 
-ShellProtocol::ShellProtocol(Bus& bus, WindowHandle mainWindow, WindowHandle statusBar, Lookup lookup)
-    : bus_(bus), mainWindow_(mainWindow), statusBar_(statusBar), lookup_(std::move(lookup)) {
+namespace {
+
+// A question the hang watch asks gets this long before it is asked again.
+constexpr std::chrono::milliseconds kPingDeadline{30000};
+// A title read that never comes back is asked again after this.
+constexpr std::chrono::milliseconds kTitleDeadline{30000};
+
+std::uint64_t KeyOf(WindowHandle host) { return (static_cast<std::uint64_t>(host.gen) << 32) | host.id; }
+
+}  // namespace
+
+ShellProtocol::ShellProtocol(Bus& bus, WindowHandle mainWindow, WindowHandle statusBar, Lookup lookup,
+                             HangMonitor::Timing hangTiming)
+    : bus_(bus), mainWindow_(mainWindow), statusBar_(statusBar), lookup_(std::move(lookup)), watch_(hangTiming) {
     bus_.SetHandler(mainWindow_, [this](const BusMessage& m) { return HandleMessage(m); });
 }
 
@@ -60,6 +75,7 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     if (restarted != tabs_.end()) {
         // The same place and caption; the rest is the new host's.
         const WindowHandle previous = restarted->host;
+        ForgetHost(previous);
         ShellTab tab;
         tab.host = host;
         tab.connection = m.connection;
@@ -90,7 +106,9 @@ void ShellProtocol::ConnectionGone(std::uint32_t connection) {
     for (std::size_t i = 0; i < tabs_.size(); ++i) {
         ShellTab& t = tabs_[i];
         if (t.connection != connection || t.ended) continue;
+        ForgetHost(t.host);
         t.ended = true;
+        t.hung = false;
         t.restarting = false;
         t.progress = 0;
         t.canGoBack = t.canGoForward = false;
@@ -101,6 +119,85 @@ void ShellProtocol::ConnectionGone(std::uint32_t connection) {
 bool ShellProtocol::MarkRestarting(int index) {
     if (index < 0 || index >= static_cast<int>(tabs_.size()) || !tabs_[index].ended) return false;
     tabs_[index].restarting = true;
+    tabs_[index].restartWhenEnded = false;
+    return true;
+}
+
+int ShellProtocol::IndexOfHost(WindowHandle host) const {
+    for (std::size_t i = 0; i < tabs_.size(); ++i)
+        if (tabs_[i].host == host) return static_cast<int>(i);
+    return -1;
+}
+
+void ShellProtocol::ForgetHost(WindowHandle host) {
+    watch_.Forget(KeyOf(host));
+    titleReads_.erase(KeyOf(host));
+    refresh_.erase(KeyOf(host));
+}
+
+bool ShellProtocol::EndConnection(std::uint32_t connection) {
+    if (connection == 0) return false;  // this process
+    const pid_t pid = bus_.PeerPid(connection);
+    // An open connection: its peer, checked at accept, is still there.
+    return pid > 0 && ::kill(pid, SIGKILL) == 0;
+}
+
+void ShellProtocol::HostAnswered(WindowHandle host) {
+    if (!watch_.Answered(KeyOf(host), Clock::now())) return;
+    const int i = IndexOfHost(host);
+    if (i < 0) return;
+    tabs_[i].hung = false;
+    if (onHungChanged) onHungChanged(i);
+}
+
+void ShellProtocol::WatchHosts(Clock::time_point now) {
+    for (const ShellTab& t : tabs_)
+        if (t.connection != 0 && !t.ended) watch_.Watch(KeyOf(t.host), now);  // an in-process tab is the shell
+    const HangMonitor::Look look = watch_.LookAt(now);
+    for (std::uint64_t key : look.ask)
+        for (const ShellTab& t : tabs_)
+            if (KeyOf(t.host) == key) Ping(t.host);
+    for (std::uint64_t key : look.nowHung)
+        for (std::size_t i = 0; i < tabs_.size(); ++i)
+            if (KeyOf(tabs_[i].host) == key && !tabs_[i].hung) {
+                tabs_[i].hung = true;
+                if (onHungChanged) onHungChanged(static_cast<int>(i));
+            }
+}
+
+void ShellProtocol::Ping(WindowHandle host) {
+    // The auto-refresh query asks whether the host answers, and its answer keeps the menus' state.
+    const std::uint64_t sent = refresh_[KeyOf(host)].commands;
+    bus_.SendAsync(host, WM_HOST_COMMAND, REFRESH_QUERY, HOST_CMD_REFRESH, {}, kPingDeadline,
+                   [this, alive = std::weak_ptr<bool>(alive_), host, sent](SendOutcome out) {
+                       if (alive.expired()) return;
+                       if (!out.answered) {
+                           watch_.Unanswered(KeyOf(host));
+                           return;
+                       }
+                       const int i = IndexOfHost(host);
+                       auto state = refresh_.find(KeyOf(host));
+                       if (i >= 0 && state != refresh_.end() && state->second.commands == sent &&
+                           ++state->second.answersSince >= 2)
+                           tabs_[i].autoRefresh = out.result != 0;
+                       HostAnswered(host);
+                   });
+}
+
+void ShellProtocol::WaitForHost(int index, Clock::time_point now) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size()) || !tabs_[index].hung) return;
+    watch_.Wait(KeyOf(tabs_[index].host), now);
+    tabs_[index].hung = false;
+    if (onHungChanged) onHungChanged(index);
+}
+
+bool ShellProtocol::EndHungHost(int index) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
+    ShellTab& t = tabs_[index];
+    if (t.connection == 0 || t.ended) return false;
+    t.restartWhenEnded = true;
+    // Its connection closing reports the end, as for a host that died.
+    EndConnection(t.connection);
     return true;
 }
 
@@ -145,27 +242,60 @@ void ShellProtocol::SetActive(int index) {
     if (index >= -1 && index < static_cast<int>(tabs_.size())) active_ = index;
 }
 
-std::int64_t ShellProtocol::SendCommand(int index, std::int64_t code, std::uint64_t wParam) {
-    if (index < 0 || index >= static_cast<int>(tabs_.size())) return 0;
-    return bus_.Send(tabs_[index].host, WM_HOST_COMMAND, wParam, code);
+bool ShellProtocol::SendCommand(int index, std::int64_t code, std::uint64_t wParam, CommandDone done) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
+    const WindowHandle host = tabs_[index].host;
+    bus_.SendAsync(host, WM_HOST_COMMAND, wParam, code, {}, kCommandDeadline,
+                   [this, alive = std::weak_ptr<bool>(alive_), host, done = std::move(done)](SendOutcome out) {
+                       if (alive.expired()) return;
+                       if (out.answered) HostAnswered(host);
+                       if (done) done(out.answered ? std::optional<std::int64_t>(out.result) : std::nullopt);
+                   });
+    return true;
 }
 
 bool ShellProtocol::PostCommand(int index, std::int64_t code, std::uint64_t wParam) {
     if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
-    return bus_.Post(tabs_[index].host, WM_HOST_COMMAND, wParam, code);
+    ShellTab& t = tabs_[index];
+    if (code == HOST_CMD_REFRESH && wParam != REFRESH_QUERY && wParam != REFRESH_NOW) {
+        // What the host does with it (a toggle, or an interval that switches it on), seen ahead.
+        t.autoRefresh = wParam == REFRESH_TOGGLE ? !t.autoRefresh : true;
+        RefreshState& state = refresh_[KeyOf(t.host)];
+        ++state.commands;
+        state.answersSince = 0;
+    }
+    return bus_.Post(t.host, WM_HOST_COMMAND, wParam, code);
 }
 
-std::int64_t ShellProtocol::Duplicate(int index) {
-    if (index < 0 || index >= static_cast<int>(tabs_.size())) return 0;
-    return bus_.Send(tabs_[index].host, WM_HOST_DUPLICATE, 0, 0);
+bool ShellProtocol::Duplicate(int index, CommandDone done) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
+    const WindowHandle host = tabs_[index].host;
+    bus_.SendAsync(host, WM_HOST_DUPLICATE, 0, 0, {}, kCommandDeadline,
+                   [this, alive = std::weak_ptr<bool>(alive_), host, done = std::move(done)](SendOutcome out) {
+                       if (alive.expired()) return;
+                       if (out.answered) HostAnswered(host);
+                       if (done) done(out.answered ? std::optional<std::int64_t>(out.result) : std::nullopt);
+                   });
+    return true;
 }
 
 void ShellProtocol::CloseTab(int index) {
     if (index < 0 || index >= static_cast<int>(tabs_.size())) return;
-    WindowHandle host = tabs_[index].host;
+    const WindowHandle host = tabs_[index].host;
+    const std::uint32_t connection = tabs_[index].connection;
+    const bool hung = tabs_[index].hung;
+    ForgetHost(host);
     tabs_.erase(tabs_.begin() + index);
     if (active_ >= static_cast<int>(tabs_.size())) active_ = static_cast<int>(tabs_.size()) - 1;
-    bus_.Send(host, WM_CLOSE, 0, 0);
+    // A host already seen hung gets no time; either way the outcome comes from the main loop,
+    // after the tab flow has finished closing.
+    const std::chrono::milliseconds deadline = hung ? std::chrono::milliseconds(0) : kCommandDeadline;
+    bus_.SendAsync(host, WM_CLOSE, 0, 0, {}, deadline,
+                   [this, alive = std::weak_ptr<bool>(alive_), connection](SendOutcome out) {
+                       // Unanswered with its connection still open: it hangs.
+                       if (alive.expired() || out.answered || !EndConnection(connection)) return;
+                       if (onCloseUnanswered) onCloseUnanswered();
+                   });
     if (onTabsChanged) onTabsChanged();
 }
 
@@ -173,21 +303,44 @@ void ShellProtocol::CloseAllTabs(std::chrono::milliseconds deadline) {
     std::vector<ShellTab> tabs;
     tabs.swap(tabs_);
     active_ = -1;
-    for (const ShellTab& t : tabs) bus_.Send(t.host, WM_CLOSE, 0, 0, {}, deadline);
+    std::set<std::uint32_t> unanswered;
+    for (const ShellTab& t : tabs) {
+        ForgetHost(t.host);
+        if (t.hung || !bus_.TrySend(t.host, WM_CLOSE, 0, 0, deadline)) unanswered.insert(t.connection);
+    }
+    // A hung host would outlive the shell: it is ended.
+    for (std::uint32_t connection : unanswered) EndConnection(connection);
 }
 
 void ShellProtocol::RefreshTitles() {
-    // Hosts answer from inside this loop; work on handles, then store by handle.
-    std::vector<WindowHandle> hosts;
     for (const ShellTab& t : tabs_)
-        if (!t.ended) hosts.push_back(t.host);  // a dead tab keeps its caption
-    for (WindowHandle h : hosts) {
-        std::string title = bus_.GetWindowText(h, kTitleMaxChars);
-        if (title.empty()) title = kBlankPageTitle;
-        for (ShellTab& t : tabs_)
-            if (t.host == h) t.title = title;
+        if (!t.ended) ReadTitle(t.host);  // a dead tab keeps its caption
+}
+
+void ShellProtocol::ReadTitle(WindowHandle host) {
+    // One question at a time per host; a change meanwhile asks once more after the answer.
+    auto [read, first] = titleReads_.try_emplace(KeyOf(host));
+    if (!first) {
+        read->second.again = true;
+        return;
     }
-    if (onTabsChanged) onTabsChanged();
+    bus_.SendAsync(host, WM_GETTEXT, kTitleMaxChars + 1, 0, {}, kTitleDeadline,
+                   [this, alive = std::weak_ptr<bool>(alive_), host](SendOutcome out) {
+                       if (alive.expired()) return;
+                       auto read = titleReads_.find(KeyOf(host));
+                       const bool again = read != titleReads_.end() && read->second.again;
+                       if (read != titleReads_.end()) titleReads_.erase(read);
+                       const int i = IndexOfHost(host);
+                       if (i < 0 || tabs_[i].ended) return;
+                       // A window that is gone reads as empty; one that did not answer keeps its caption.
+                       if (out.answered || !bus_.IsWindow(host)) {
+                           std::string title(Utf8Prefix(out.payload, kTitleMaxChars));
+                           tabs_[i].title = title.empty() ? kBlankPageTitle : title;
+                           if (out.answered) HostAnswered(host);
+                           if (onTabsChanged) onTabsChanged();
+                       }
+                       if (again) ReadTitle(host);
+                   });
 }
 
 }  // namespace xyf

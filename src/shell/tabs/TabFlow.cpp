@@ -178,7 +178,7 @@ bool TabFlow::Protected(int index) const {
 
 bool TabFlow::AutoRefreshChecked(int index) {
     if (!IndexValid(index)) return false;
-    return window_.QueryAutoRefresh(index) > 0;
+    return window_.AutoRefreshOn(index);
 }
 
 void TabFlow::ToggleAutoRefresh(int index) {

@@ -57,8 +57,8 @@ public:
     virtual void OpenHomeTab() = 0;
     virtual void RepaintTabBar() = 0;
 
-    // REFRESH_QUERY (sent): greater than 0 when auto-refresh is on.
-    virtual std::int64_t QueryAutoRefresh(int index) = 0;
+    // Whether auto-refresh is on, as last known of the host (nothing waits on it).
+    virtual bool AutoRefreshOn(int index) const = 0;
     // Posted: REFRESH_NOW, REFRESH_TOGGLE, or the interval in seconds.
     virtual void PostRefresh(int index, RefreshCommand command, long interval) = 0;
 };

@@ -78,9 +78,17 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     controller_.startPendingInstaller = [this] { update_->ApplyAtEnd(); };
     // F11 from a tab host's page counts while no dialog waits over the window.
     controller_.windowTakesKeys = [] { return ModalWaitWindow() == nullptr; };
+    // Often enough that a host is seen hung soon after its time is up.
+    hangWatch_ = Glib::signal_timeout().connect(
+        [this] {
+            controller_.WatchHosts();
+            return true;
+        },
+        500);
 }
 
 MainWindow::~MainWindow() {
+    hangWatch_.disconnect();
     controller_.startPendingInstaller = nullptr;
     controller_.windowTakesKeys = nullptr;
     report_.extraLines = nullptr;
@@ -149,6 +157,8 @@ void MainWindow::BuildWidgets() {
         SkinnedWindow::on_motion_notify_event(&moved);
     };
     panel2_.onRestart = [this] { controller_.RestartTab(controller_.Protocol().ActiveIndex()); };
+    panel2_.onWaitForHung = [this] { controller_.WaitForActiveTab(); };
+    panel2_.onRestartHung = [this] { controller_.RestartHungTab(); };
     toolBar_.onDrawn = tabBar_.onDrawn = statusBar_.onDrawn = panel2_.onChanged = menus_.onShownOrHidden = sideBar_.onChanged = [this] {
         report_.Queue();
     };

@@ -80,6 +80,7 @@ private:
     void ShowHost(TabKey host) override { panel2_.Show(host); }
     void HideHost(TabKey host) override { panel2_.Hide(host); }
     void ShowEnded(TabKey host) override { panel2_.ShowEnded(host); }
+    void ShowHung(TabKey host) override { panel2_.ShowHung(host); }
     bool StartTabHost(const std::vector<std::string>& argv) override;
     void OpenTab(const std::string& address) override { OpenInProcessTab(address); }
     std::optional<std::string> AskPassword() override;
@@ -173,6 +174,7 @@ private:
     const AboutDialog* about_ = nullptr;
     const SaveAccountPrompt* savePrompt_ = nullptr;
     std::unique_ptr<ShellUpdate> update_;
+    sigc::connection hangWatch_;
 
     bool maximised_ = false;
     bool minimised_ = false;

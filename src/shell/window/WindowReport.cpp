@@ -177,6 +177,18 @@ void WindowReport::Write() {
     if (Gtk::Widget* restart = panel_.ShownRestartButton())
         text += "ended " + rect(*restart, 0, 0, restart->get_allocated_width(), restart->get_allocated_height(), ox, oy) +
                 "\n";
+    // The hang notice by its two buttons, and the tabs whose hosts hang.
+    if (HangNotice* notice = panel_.ShownHangNotice()) {
+        Gtk::Widget& wait = notice->WaitButton();
+        Gtk::Widget& restart = notice->RestartButton();
+        text += "hungwait " + rect(wait, 0, 0, wait.get_allocated_width(), wait.get_allocated_height(), ox, oy) + "\n";
+        text += "hungrestart " +
+                rect(restart, 0, 0, restart.get_allocated_width(), restart.get_allocated_height(), ox, oy) + "\n";
+    }
+    std::string hung = "hung";
+    for (int i = 0; i < static_cast<int>(tabs.size()); ++i)
+        if (tabs[i].hung) hung += " " + std::to_string(i);
+    text += hung + "\n";
     OwnerDrawnBar& statusBar = statusBar_.Bar();
     if (statusBar.get_mapped()) {
         // As last drawn.

@@ -1035,16 +1035,19 @@ TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
                                         "document.getElementById('user').value='bus user';"
                                         "document.getElementById('pass').value='bus pw';",
                                         -1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    EXPECT_TRUE(shell_->WaitFor([&] { return shell.SendCommand(0, HOST_CMD_CAPTURE, 0) == 1; }, 10000));
+    const auto command = [&](std::int64_t code, std::uint64_t wParam) {
+        return bus->Send(shell.Tabs()[0].host, WM_HOST_COMMAND, wParam, code);
+    };
+    EXPECT_TRUE(shell_->WaitFor([&] { return command(HOST_CMD_CAPTURE, 0) == 1; }, 10000));
     ASSERT_FALSE(records.empty());
     EXPECT_EQ(location, records.back().location);
     EXPECT_EQ("bus user", records.back().user);
     EXPECT_EQ("bus pw", records.back().password);
     EXPECT_EQ("仙侠奇缘 - 普通登录", records.back().title);
 
-    EXPECT_EQ(0, shell.SendCommand(0, HOST_CMD_REFRESH, REFRESH_QUERY));
+    EXPECT_EQ(0, command(HOST_CMD_REFRESH, REFRESH_QUERY));
     shell.PostCommand(0, HOST_CMD_REFRESH, 30);
-    EXPECT_TRUE(shell_->WaitFor([&] { return shell.SendCommand(0, HOST_CMD_REFRESH, REFRESH_QUERY) == 1; }));
+    EXPECT_TRUE(shell_->WaitFor([&] { return command(HOST_CMD_REFRESH, REFRESH_QUERY) == 1; }));
 
     // Closing the tab closes the control; this process goes on.
     const WindowHandle window = shell.Tabs()[0].host;

@@ -279,16 +279,15 @@ def case_grip(x, site):
 
 
 def case_tab_menu(x, site):
-    """The tab menu of a tab whose host is stopped opens at once; its refresh submenu asks the
-    host when it opens."""
+    """The tab menu of a tab whose host is stopped opens at once; its refresh submenu shows the
+    state the shell knows of the host."""
     shell = Shell(x, site, os.path.join(OUT, 'prog-tab-menu'), (40, 30, 800, 600))
     try:
         shell.wait_tabs(1, 0)
         host = shell.launch(GAME)
         shell.wait_tabs(2, 1)
         wait_for('game page served', lambda: site.hits('/games/plain/') == 1)
-        # Both pages loaded and the report quiet: a title change of any tab asks every host for
-        # its title, which would wait on the stopped host before the menu could.
+        # Both pages loaded and the report quiet before the host stops.
         last = [None, time.time()]
 
         def settled():
@@ -308,7 +307,7 @@ def case_tab_menu(x, site):
             screenshot(x, 'tab-menu-host-stopped.png')
         finally:
             os.kill(host.pid, signal.SIGCONT)
-        # The host answers again: the submenu shows its state (auto-refresh is off).
+        # The submenu shows the host's state (auto-refresh is off).
         mx, my, mw, mh = shell.numbers('menu 自动刷新')[-4:]
         xdo(x, 'mousemove', '--sync', mx + mw // 2, my + mh // 2)
         wait_for('the refresh submenu', lambda: shell.numbers('menu 启用'), 45)

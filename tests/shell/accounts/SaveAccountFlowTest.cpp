@@ -223,18 +223,6 @@ TEST_F(SaveAccountFlowTest, ManualKindAlwaysAsksAndOffersToOverwrite) {
     EXPECT_EQ(store.Items().size(), 1u);
 }
 
-TEST(SaveCurrentAccountTest, NothingCapturedShowsTheMessage) {
-    FakeUi ui;
-    int sends = 0;
-    SaveCurrentAccount(false, [&] { return ++sends; }, ui);
-    EXPECT_EQ(sends, 0);
-    SaveCurrentAccount(true, [&] { ++sends; return std::int64_t{1}; }, ui);
-    EXPECT_TRUE(ui.messages.empty());
-    SaveCurrentAccount(true, [&] { ++sends; return std::int64_t{0}; }, ui);
-    EXPECT_EQ(ui.messages, (std::vector<std::string>{"提示:该页面没有帐号信息，无法保存！"}));
-    EXPECT_EQ(sends, 2);
-}
-
 }  // namespace
 }  // namespace xyf
 

@@ -51,6 +51,7 @@ public:
     void ShowHost(TabKey host) override { log.push_back("show " + Name(host)); }
     void HideHost(TabKey host) override { log.push_back("hide " + Name(host)); }
     void ShowEnded(TabKey host) override { log.push_back("ended " + Name(host)); }
+    void ShowHung(TabKey host) override { log.push_back("hung " + Name(host)); }
     bool StartTabHost(const std::vector<std::string>& argv) override {
         started.push_back(argv);
         return startHost ? startHost(argv) : false;
@@ -121,7 +122,6 @@ struct Host {
     WindowHandle window;
     std::vector<std::pair<std::uint64_t, std::int64_t>> commands;  // wParam, lParam
     int duplicates = 0;
-    int autoRefresh = 0;  // the answer to REFRESH_QUERY
 };
 
 class ShellControllerTest : public ::testing::Test {
@@ -134,7 +134,8 @@ protected:
     TempDir folder;
     Settings settings{WriteIni()};
     FakeView view;
-    ShellController controller{*shell.bus, settings, view, folder.Path()};
+    // The hang watch's times cut down for the tests.
+    ShellController controller{*shell.bus, settings, view, folder.Path(), {200ms, 1500ms}};
     std::vector<std::unique_ptr<Host>> hosts;
     std::vector<std::string> closed;  // hosts in the order WM_CLOSE reached them
 
@@ -150,10 +151,7 @@ protected:
             [this, raw, name](const BusMessage& m) -> std::int64_t {
                 if (m.msg == WM_CLOSE) closed.push_back(name);
                 if (m.msg == WM_HOST_DUPLICATE) ++raw->duplicates;
-                if (m.msg == WM_HOST_COMMAND) {
-                    raw->commands.emplace_back(m.wParam, m.lParam);
-                    if (m.lParam == HOST_CMD_REFRESH && m.wParam == REFRESH_QUERY) return raw->autoRefresh;
-                }
+                if (m.msg == WM_HOST_COMMAND) raw->commands.emplace_back(m.wParam, m.lParam);
                 return 0;
             },
             controller.ContainerHandle());

@@ -124,6 +124,74 @@ TEST_F(ShellControllerTest, ADeadTabShowsThatItEndedAndStartsAgainInPlace) {
     KillAndReap(second);
 }
 
+// A tab host that stops answering (SIGSTOP): its tab says so, commands to it give up at once,
+// it comes back by itself, and "重新开始" ends it and starts it again in place.
+TEST_F(ShellControllerTest, AHungTabSaysSoAndStartsAgainInPlace) {
+    const std::string container = std::to_string(controller.ContainerHandle().id);
+    const std::string game = "休闲游戏\\连连看\\";
+    auto peer = [&](const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+        std::vector<std::string> a{XYF_BUS_PEER, "host", shell.paths.socket};
+        a.insert(a.end(), args.begin(), args.end());
+        return Spawn(a, env);
+    };
+    const auto& tabs = controller.Protocol().Tabs();
+    guint watch = g_timeout_add(50, [](gpointer c) -> gboolean {
+        static_cast<ShellController*>(c)->WatchHosts();
+        return G_SOURCE_CONTINUE;
+    }, &controller);
+    Register("a");
+    pid_t host = peer({container, game, "张三"}, {{"XYF_PEER_TITLE", "连连看"}});
+    ASSERT_TRUE(RunUntil([&] { return tabs.size() == 2 && tabs[1].title == "连连看"; }));
+    view.names[TabKeyOf(tabs[1].host)] = "game";
+    TakeLog();
+
+    ::kill(host, SIGSTOP);
+    ASSERT_TRUE(RunUntil([&] { return tabs[1].hung; }, 20s));
+    EXPECT_EQ(TakeLog(), (Log{"hung game"})) << "the active tab's area says so at once";
+    EXPECT_EQ(ShownCaption(tabs[1]), std::string(kHungMark) + "[张三]连连看");
+    // Commands that need the host give up at once and say so; switching away and back shows
+    // the notice, never the socket.
+    controller.Run(ShellCommand::kSaveAccount);
+    controller.RunToolCommand({ToolAction::kHostCommand, HostCommand::kRefreshNow});
+    ASSERT_EQ(controller.Flow().MouseDown(1, MouseButton::kRight, false), TabBarAction::kOpenTabMenu);
+    controller.Run(ShellCommand::kDuplicateTab);
+    const std::string hungText = std::string("message ") + kHostNotAnsweringText;
+    EXPECT_EQ(TakeLog(), (Log{hungText, hungText, hungText}));
+    controller.Flow().Activate(0);
+    controller.Flow().Activate(1);
+    EXPECT_EQ(TakeLog(), (Log{"navigation 00", "hide game", "show a", "navigation 00", "hide a", "hung game"}));
+    // "等待" shows the page until the host has had its time again.
+    controller.WaitForActiveTab();
+    EXPECT_EQ(TakeLog(), (Log{"show game"}));
+    ASSERT_TRUE(RunUntil([&] { return tabs[1].hung; }, 20s));
+    EXPECT_EQ(TakeLog(), (Log{"hung game"}));
+    // It answers again: the notice goes by itself.
+    ::kill(host, SIGCONT);
+    ASSERT_TRUE(RunUntil([&] { return !tabs[1].hung; }, 20s));
+    EXPECT_EQ(TakeLog(), (Log{"show game"}));
+    EXPECT_EQ(ShownCaption(tabs[1]), "[张三]连连看");
+
+    // "重新开始": the stopped host is ended, and a new one with the same arguments takes the tab.
+    ::kill(host, SIGSTOP);
+    ASSERT_TRUE(RunUntil([&] { return tabs[1].hung; }, 20s));
+    pid_t second = -1;
+    view.startHost = [&](const std::vector<std::string>& argv) {
+        second = peer(std::vector<std::string>(argv.begin() + 1, argv.end()), {});
+        return second > 0;
+    };
+    const WindowHandle old = tabs[1].host;
+    controller.RestartHungTab();
+    EXPECT_EQ(WaitExit(host), 128 + SIGKILL);
+    ASSERT_TRUE(RunUntil([&] { return tabs[1].host != old && !tabs[1].ended; }));
+    ASSERT_EQ(view.started.size(), 1u);
+    EXPECT_EQ(view.started[0], (std::vector<std::string>{ExecutablePath(), container, game, "张三"}));
+    EXPECT_EQ(tabs.size(), 2u);
+    EXPECT_FALSE(tabs[1].hung);
+    EXPECT_EQ(tabs[1].title, "连连看");
+    g_source_remove(watch);
+    KillAndReap(second);
+}
+
 TEST(ShellControllerCloseTest, AFailedSettingsWriteIsShownAndKeepsTheWindow) {
     RuntimeDir runtime;
     TestShell shell{""};

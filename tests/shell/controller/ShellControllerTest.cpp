@@ -21,10 +21,12 @@ TEST_F(ShellControllerTest, RegisteredHostsBecomeTabsShownOneAtATime) {
     EXPECT_EQ(TakeLog(), (Log{"navigation 00", "hide b", "show a"}));
     EXPECT_EQ(controller.Protocol().ActiveIndex(), 0);
 
-    // A title change is no registration: nothing is shown or hidden again.
+    // A title change is no registration: nothing is shown or hidden again. The titles follow
+    // as the hosts answer.
     const int paints = view.tabBarPaints;
     shell.bus->Send(shell.bus->ShellWindow(), WM_HOST_TITLES, 0, 0);
-    EXPECT_EQ(TakeLog(), (Log{"sync a b"}));
+    ASSERT_TRUE(RunUntil([&] { return view.log.size() == 2; }));
+    EXPECT_EQ(TakeLog(), (Log{"sync a b", "sync a b"}));
     EXPECT_GT(view.tabBarPaints, paints);
     EXPECT_EQ(controller.Protocol().ActiveIndex(), 0);
 }
@@ -149,19 +151,21 @@ TEST_F(ShellControllerTest, MenuCommandsActOnTheRememberedOrTheActiveTab) {
     EXPECT_EQ(a.duplicates, 1);
     EXPECT_EQ(b.duplicates, 0);
 
-    // Auto-refresh: the tab menu asks the remembered tab, the toolbar's drop-down the active one.
-    b.autoRefresh = 1;
+    // Auto-refresh: the tab menu shows and switches the remembered tab's, the toolbar's
+    // drop-down the active one's.
+    controller.Run(ShellCommand::kAutoRefresh);
     EXPECT_FALSE(controller.Checked(ShellCommand::kTabAutoRefresh));
     EXPECT_TRUE(controller.Checked(ShellCommand::kAutoRefresh));
     controller.Run(ShellCommand::kTabAutoRefresh);
-    controller.Run(ShellCommand::kAutoRefresh);
-    ASSERT_TRUE(RunUntil([&] { return a.commands.size() == 2 && b.commands.size() == 2; }));
+    EXPECT_TRUE(controller.Checked(ShellCommand::kTabAutoRefresh));
+    ASSERT_TRUE(RunUntil([&] { return a.commands.size() == 1 && b.commands.size() == 1; }));
     EXPECT_EQ(a.commands.back(), (std::pair<std::uint64_t, std::int64_t>{REFRESH_TOGGLE, HOST_CMD_REFRESH}));
     EXPECT_EQ(b.commands.back(), (std::pair<std::uint64_t, std::int64_t>{REFRESH_TOGGLE, HOST_CMD_REFRESH}));
 
     // The active tab captures nothing: the save command says so.
     TakeLog();
     controller.Run(ShellCommand::kSaveAccount);
+    ASSERT_TRUE(RunUntil([&] { return !view.log.empty(); }));
     EXPECT_EQ(TakeLog(), (Log{std::string("message ") + kNoAccountText}));
 
     // Closing the locked remembered tab asks first.

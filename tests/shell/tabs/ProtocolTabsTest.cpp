@@ -32,7 +32,6 @@ struct Host {
     WindowHandle window;
     std::vector<std::pair<std::uint64_t, std::int64_t>> commands;  // wParam, lParam
     int closes = 0;
-    int autoRefresh = 0;
 };
 
 class ProtocolTabsTest : public ::testing::Test {
@@ -48,7 +47,6 @@ protected:
             if (m.msg == WM_CLOSE) ++raw->closes;
             if (m.msg == WM_HOST_COMMAND) {
                 raw->commands.emplace_back(m.wParam, m.lParam);
-                if (m.lParam == HOST_CMD_REFRESH && m.wParam == REFRESH_QUERY) return raw->autoRefresh;
                 if (m.lParam == HOST_CMD_CAPTURE) return 1;
             }
             return 0;
@@ -79,16 +77,19 @@ TEST_F(ProtocolTabsTest, TabLogicDrivesTheHostsThroughTheProtocol) {
 
     flow.RefreshAll();
     ASSERT_TRUE(RunUntil([&] { return CommandsSeen() == 2; }));  // posts arrive from the main loop
-    b.autoRefresh = 1;
-    EXPECT_TRUE(flow.ActiveAutoRefreshChecked());
-    EXPECT_FALSE(flow.AutoRefreshChecked(0));
+    // The check marks come from what the shell knows, without asking the hosts: its own
+    // commands show at once.
+    EXPECT_FALSE(flow.ActiveAutoRefreshChecked());
     window.interval = "45";
     flow.AskAndSetRefreshInterval(0);
     flow.ToggleActiveAutoRefresh();
-    ASSERT_TRUE(RunUntil([&] { return CommandsSeen() == 6; }));
-    EXPECT_EQ(a.commands, (Commands{{REFRESH_NOW, HOST_CMD_REFRESH}, {REFRESH_QUERY, HOST_CMD_REFRESH},
-                                    {45, HOST_CMD_REFRESH}}));
-    EXPECT_EQ(b.commands, (Commands{{REFRESH_NOW, HOST_CMD_REFRESH}, {REFRESH_QUERY, HOST_CMD_REFRESH},
+    EXPECT_TRUE(flow.ActiveAutoRefreshChecked());
+    EXPECT_TRUE(flow.AutoRefreshChecked(0));
+    flow.ToggleActiveAutoRefresh();
+    EXPECT_FALSE(flow.ActiveAutoRefreshChecked());
+    ASSERT_TRUE(RunUntil([&] { return CommandsSeen() == 5; }));
+    EXPECT_EQ(a.commands, (Commands{{REFRESH_NOW, HOST_CMD_REFRESH}, {45, HOST_CMD_REFRESH}}));
+    EXPECT_EQ(b.commands, (Commands{{REFRESH_NOW, HOST_CMD_REFRESH}, {REFRESH_TOGGLE, HOST_CMD_REFRESH},
                                     {REFRESH_TOGGLE, HOST_CMD_REFRESH}}));
 
     // Closing the active tab: the other one becomes active, the closed host gets WM_CLOSE.
@@ -104,12 +105,12 @@ TEST_F(ProtocolTabsTest, TabLogicDrivesTheHostsThroughTheProtocol) {
 
 TEST_F(ProtocolTabsTest, ToolbarCommandsGoToTheActiveTabOnly) {
     EXPECT_FALSE(PostToActiveTab(*shell.proto, HostCommand::kBack));  // no tab yet
-    EXPECT_EQ(CaptureActiveTab(*shell.proto), 0);
+    EXPECT_FALSE(CaptureActiveTab(*shell.proto, {}));
     Host& a = Register();
     Host& b = Register();
     for (HostCommand c : {HostCommand::kBack, HostCommand::kForward, HostCommand::kStop, HostCommand::kRefreshNow})
         EXPECT_TRUE(PostToActiveTab(*shell.proto, c));
-    EXPECT_EQ(CaptureActiveTab(*shell.proto), 1);
+    EXPECT_EQ(AnswerOf([&](CommandDone done) { return CaptureActiveTab(*shell.proto, std::move(done)); }), 1);
     ASSERT_TRUE(RunUntil([&] { return b.commands.size() == 5; }));
     EXPECT_EQ(b.commands, (Commands{{0, HOST_CMD_CAPTURE}, {0, HOST_CMD_BACK}, {0, HOST_CMD_FORWARD},
                                     {0, HOST_CMD_STOP}, {REFRESH_NOW, HOST_CMD_REFRESH}}));

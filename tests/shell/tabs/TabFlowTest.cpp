@@ -64,10 +64,7 @@ public:
     }
     void OpenHomeTab() override { log.push_back("home"); }
     void RepaintTabBar() override {}
-    std::int64_t QueryAutoRefresh(int index) override {
-        Log("query", index);
-        return autoRefresh;
-    }
+    bool AutoRefreshOn(int) const override { return autoRefresh != 0; }
     void PostRefresh(int index, RefreshCommand command, long interval) override {
         const char* names[] = {"now", "toggle", "interval"};
         Log(names[static_cast<int>(command)], index, command == RefreshCommand::kInterval ? interval : -1);
@@ -300,9 +297,9 @@ TEST(TabFlowTest, RefreshMenus) {
     EXPECT_FALSE(flow.AutoRefreshChecked(1));
     w.autoRefresh = 1;
     EXPECT_TRUE(flow.ActiveAutoRefreshChecked());
-    EXPECT_FALSE(flow.AutoRefreshChecked(7));  // not asked for a tab that is gone
+    EXPECT_FALSE(flow.AutoRefreshChecked(7));  // none for a tab that is gone
     flow.ToggleAutoRefresh(1);
-    EXPECT_EQ(w.log, (Log{"query 102", "query 105", "toggle 102"}));
+    EXPECT_EQ(w.log, (Log{"toggle 102"}));
 
     // The dialog proposes the interval the host runs with: 20 until the shell sets another.
     w.log.clear();
