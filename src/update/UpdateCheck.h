@@ -24,7 +24,7 @@ inline constexpr const char* kUpdateCaption = "提示";
 inline constexpr const char* kNoNewVersionText = "未发现新版本！";
 inline constexpr const char* kNewVersionQuestion = "新版本经已发布，是否现在更新？";
 // An installed program: its new version comes through the system's package manager.
-inline constexpr const char* kUpdateBySystemText = "新版本经已发布，请通过系统的软件包管理器更新星游坊。";
+inline constexpr const char* kUpdateBySystemText = "新版本已发布，请用软件包管理器更新。";
 
 // The minor number of the program version, the number that update.ini's Main/Version is
 // compared with.
