@@ -37,15 +37,16 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "星游坊")
 set(CPACK_PACKAGE_CONTACT "星游坊 <maintainers@users.noreply.c-seed-bf1112b3.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "game hall for web games")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "game hall for web games
- 星游坊 lists web games in a side bar and opens each game in a tab of its own;
- every tab runs in a process and browser session of its own, so several
- accounts of one game can be played side by side. It saves game accounts per
- local profile and fills them in when a game starts.")
+set(CPACK_PACKAGE_DESCRIPTION "星游坊 lists web games in a side bar and opens each game in a tab of its own;
+every tab runs in a process and browser session of its own, so several
+accounts of one game can be played side by side. It saves game accounts per
+local profile and fills them in when a game starts.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# Not "games": Debian keeps that section's programs in /usr/games, and the program is a browser of
+# web games that lives in bin like any other.
+set(CPACK_DEBIAN_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Depends come from the shared libraries the executable and the extension link (dpkg-shlibdeps).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -21,7 +21,7 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'shell'))
 from shell_harness import (GAME, Shell, answer_save_prompt, click, find_window, grab, log_in,  # noqa: E402
-                           run_cases, screenshot, wait_for)
+                           run_cases, screenshot, wait_for, window_ids)
 from shell_e2e_update import NO, UpdateSite, answer, open_main_menu  # noqa: E402
 
 CMAKE, BUILD = sys.argv[5:7]
@@ -119,6 +119,14 @@ def case_installed(x, site):
             wait_for('the side bar to list the demo games', lambda: any(
                 k.startswith('siderow ') and v and v[-1] == '演示游戏' for k, v in shell.report.items()), 30)
             screenshot(x, 'installed.png')
+            # The installed desktop entry names the main window's class, so docks group it.
+            entry = open(os.path.join(prefix, 'share', 'applications', 'org.xingyoufang.xingyoufang.desktop'),
+                         encoding='utf-8').read()
+            wm_class = [l.split('=', 1)[1] for l in entry.splitlines() if l.startswith('StartupWMClass=')]
+            main = window_ids(x, '星游坊')[-1]
+            seen = subprocess.run(['xprop', '-display', x.display, '-id', main, 'WM_CLASS'], check=True,
+                                  stdout=subprocess.PIPE, text=True).stdout
+            assert wm_class and seen.strip().endswith('"%s"' % wm_class[0]), (wm_class, seen)
             # On demand: a newer version gets another text than "未发现新版本！", and no package.
             # (The site names the catalogue now stored, so no refresh runs under the box.)
             stored = ET.fromstring(site.get('games.xml')).get('version', '')
