@@ -21,7 +21,8 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), 'shell'))
 from shell_harness import (GAME, Shell, answer_save_prompt, click, find_window, grab, log_in,  # noqa: E402
-                           run_cases, screenshot, wait_for, window_ids)
+                           focus, run_cases, screenshot, wait_for, window_gone, window_ids, xdo)
+from shell_e2e_options import AUTOSTART, TITLE, box_point, open_options  # noqa: E402
 from shell_e2e_update import NO, UpdateSite, answer, open_main_menu  # noqa: E402
 
 CMAKE, BUILD = sys.argv[5:7]
@@ -137,6 +138,16 @@ def case_installed(x, site):
             assert newer != none_newer, 'the same text for a newer version and for none'
             screenshot(x, 'checked.png')
             assert site.hits('update/pkg.tar') == 0 and site.hits('update/pkg.tar.minisig') == 0
+            # Start with the session: the autostart entry names the installed command.
+            origin = open_options(x, shell)
+            click(x, box_point(origin, AUTOSTART))
+            focus(x, TITLE)
+            xdo(x, 'key', 'Return')
+            window_gone(x, TITLE, 10)
+            autostart = os.path.join(env['XDG_CONFIG_HOME'], 'autostart', 'xingyoufang.desktop')
+            wait_for('the autostart entry', lambda: os.path.exists(autostart))
+            execs = [l for l in open(autostart, encoding='utf-8').read().splitlines() if l.startswith('Exec=')]
+            assert execs == ['Exec="%s"' % exe], execs
             # A login captured and saved into the data folder.
             shell.launch(GAME)
             shell.wait_tabs(2, 1)
