@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk trayer
-  python3 hyperfine desktop-file-utils
+  python3 hyperfine desktop-file-utils appstream
   libarchive-dev minisign
 )
 missing=()

@@ -3,6 +3,7 @@
 #include "platform/BusLocator.h"
 #include "platform/Error.h"
 #include "platform/GtkSetup.h"
+#include "platform/ProgramLayout.h"
 #include "platform/ProgramPaths.h"
 #include "protocol/Messages.h"
 #include "protocol/Payloads.h"
@@ -109,14 +110,25 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
+    const xyf::ProgramLayout& layout = xyf::ThisProgram();
+    if (layout.installed && (layout.configFolder.empty() || layout.dataFolder.empty() || layout.cacheFolder.empty())) {
+        std::fprintf(stderr, "No home folder for the settings and profiles: set HOME.\n");
+        return 1;
+    }
     try {
         xyf::Settings settings = xyf::Settings::ForThisProgram();
         xyf::BusPaths paths = xyf::BusPathsFor(settings.HomeSite());
         xyf::ShellSearch found = xyf::FindOrClaimShell(paths, g_main_context_default(), {});
         if (found.client) return RunBrowserTabHost(*found.client, args);
-        // An update that was cut short while its files moved into place is finished first.
-        xyf::FinishInterruptedApply(xyf::ProgramFolder());
-        xyf::RemoveLeftoverTempFiles(xyf::ProgramFolder());
+        if (layout.installed) {
+            xyf::CreateUserFolders(layout);
+            xyf::RemoveLeftoverTempFiles(layout.configFolder);
+            xyf::RemoveLeftoverTempFiles(layout.dataFolder);
+        } else {
+            // An update that was cut short while its files moved into place is finished first.
+            xyf::FinishInterruptedApply(xyf::ProgramFolder());
+            xyf::RemoveLeftoverTempFiles(xyf::ProgramFolder());
+        }
         return RunShell(std::move(found.claim), settings);
     } catch (const xyf::Error& e) {
         std::fprintf(stderr, "%s\n", e.what());

@@ -1,7 +1,7 @@
 #include "host/BrowserView.h"
 
 #include "host/BrowserProcess.h"
-#include "platform/ProgramPaths.h"
+#include "platform/ProgramLayout.h"
 
 #include <string>
 
@@ -13,7 +13,7 @@ WebKitWebContext* BrowserView::SharedContext() {
         WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
         g_object_unref(data);
         const std::string& configured = CurrentBrowserProcess().extensionFolder;
-        const std::string folder = configured.empty() ? ProgramFolder() + "webext" : configured;
+        const std::string folder = configured.empty() ? ThisProgram().extensionFolder : configured;
         webkit_web_context_set_web_extensions_directory(made, folder.c_str());
         return made;
     }();

@@ -1,6 +1,6 @@
 #include "settings/Settings.h"
 
-#include "platform/ProgramPaths.h"
+#include "platform/ProgramLayout.h"
 
 #ifndef XYF_HOME_SITE
 #define XYF_HOME_SITE "http://127.0.0.1:18080/"
@@ -38,7 +38,7 @@ Settings::Settings(std::string iniPath)
       closeToTray_(file_.ReadBool(kGeneral, kCloseToTray, false)),
       homeSite_(NormaliseHomeSite(file_.ReadString(kGeneral, kHomeSite))) {}
 
-Settings Settings::ForThisProgram() { return Settings(SettingsPathFor(ExecutablePath())); }
+Settings Settings::ForThisProgram() { return Settings(ThisProgram().settingsFile); }
 
 void Settings::SetFlag(bool& flag, const char* key, bool on) {
     flag = on;

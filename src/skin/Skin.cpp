@@ -2,7 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileIo.h"
-#include "platform/ProgramPaths.h"
+#include "platform/ProgramLayout.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <pangomm/layout.h>
@@ -125,7 +125,7 @@ void LoadSkinFrom(Skin& skin, const std::string& folder, const std::string& name
     ReadSkinIni(SkinIniPath(folder, name), skin.settings);
 }
 
-void LoadSkin(const std::string& name) { LoadSkinFrom(TheSkin(), SkinFolder(ProgramFolder(), name), name); }
+void LoadSkin(const std::string& name) { LoadSkinFrom(TheSkin(), SkinFolder(ThisProgram().resourceFolder, name), name); }
 
 void DrawSlice(const Cairo::RefPtr<Cairo::Context>& cr, const SkinBitmap& bmp, SkinRect src, SkinRect dst,
                bool transparent) {

@@ -30,4 +30,12 @@ UpdateDecision EvaluateUpdateInfo(const std::string& updateIniPath,
     return d;
 }
 
+UpdateDecision WithoutInstaller(UpdateDecision decision) {
+    if (!decision.offerInstallerFrom) return decision;
+    decision.offerInstallerFrom.reset();
+    decision.sayUpdateBySystem = decision.nextState == UpdateState::Manual;
+    decision.nextState = UpdateState::Idle;
+    return decision;
+}
+
 }  // namespace xyf

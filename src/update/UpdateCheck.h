@@ -23,6 +23,8 @@ inline constexpr const char* kSignatureSuffix = ".minisig";
 inline constexpr const char* kUpdateCaption = "提示";
 inline constexpr const char* kNoNewVersionText = "未发现新版本！";
 inline constexpr const char* kNewVersionQuestion = "新版本经已发布，是否现在更新？";
+// An installed program: its new version comes through the system's package manager.
+inline constexpr const char* kUpdateBySystemText = "新版本已发布，请用软件包管理器更新。";
 
 // The minor number of the program version, the number that update.ini's Main/Version is
 // compared with.
@@ -42,6 +44,8 @@ struct UpdateDecision {
     std::optional<std::string> offerInstallerFrom;
     // The update state after the evaluation; an offer leaves it as it was whatever the answer.
     UpdateState nextState = UpdateState::Idle;
+    // Show kUpdateBySystemText.
+    bool sayUpdateBySystem = false;
 
     bool operator==(const UpdateDecision&) const = default;
 };
@@ -51,5 +55,9 @@ struct UpdateDecision {
 UpdateDecision EvaluateUpdateInfo(const std::string& updateIniPath,
                                   const std::string& catalogueVersion, long ownVersion,
                                   UpdateState state);
+
+// The decision for an installed program, which the system's package manager updates: no
+// installer is offered; a check the user asked for says where the new version comes from.
+UpdateDecision WithoutInstaller(UpdateDecision decision);
 
 }  // namespace xyf

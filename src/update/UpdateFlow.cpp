@@ -32,7 +32,10 @@ int ProgressWidth(std::uint64_t total, std::uint64_t read, int width) {
     return static_cast<int>(static_cast<long double>(read) * w / total);
 }
 
-UpdateFlow::UpdateFlow(UpdateView& view, Config config) : view_(view), config_(std::move(config)) {}
+UpdateFlow::UpdateFlow(UpdateView& view, Config config) : view_(view), config_(std::move(config)) {
+    if (config_.dataFolder.empty()) config_.dataFolder = config_.programFolder;
+    if (config_.downloadFolder.empty()) config_.downloadFolder = config_.programFolder;
+}
 
 UpdateFlow::~UpdateFlow() {
     *alive_ = false;
@@ -72,7 +75,7 @@ void UpdateFlow::StartUpdateCheck(bool manual) {
     SetState(StateForCheck(manual));
     if (check_) return;  // the check under way answers for both
     check_ = std::make_unique<Download>(Download::Options{UpdateInfoAddress(config_.homeSite),
-                                                          config_.programFolder + kUpdateInfoFile, kUpdateInfoCap});
+                                                          config_.downloadFolder + kUpdateInfoFile, kUpdateInfoCap});
     check_->onDoneFile = [this](const std::string&, std::uint64_t) { CheckDoneFile(); };
     check_->onError = [this](const std::string&) {
         Retire(std::move(check_));
@@ -88,13 +91,14 @@ void UpdateFlow::CheckDoneFile() {
 }
 
 void UpdateFlow::EvaluateUpdateInfo() {
-    const UpdateDecision d = xyf::EvaluateUpdateInfo(config_.programFolder + kUpdateInfoFile, view_.CatalogueVersion(),
-                                                     config_.ownVersion, state_);
+    UpdateDecision d = xyf::EvaluateUpdateInfo(config_.downloadFolder + kUpdateInfoFile, view_.CatalogueVersion(),
+                                               config_.ownVersion, state_);
+    if (config_.systemUpdates) d = WithoutInstaller(std::move(d));
     if (d.refreshCatalogueFrom && !catalogue_) RefreshCatalogue(*d.refreshCatalogueFrom);
     if (!d.offerInstallerFrom) {
-        if (d.sayNoNewVersion) {
+        if (d.sayNoNewVersion || d.sayUpdateBySystem) {
             std::weak_ptr<bool> alive = alive_;
-            view_.ShowMessage(kNoNewVersionText);
+            view_.ShowMessage(d.sayUpdateBySystem ? kUpdateBySystemText : kNoNewVersionText);
             if (alive.expired()) return;
         }
         SetState(d.nextState);
@@ -128,7 +132,7 @@ void UpdateFlow::CatalogueDone(const std::string& text) {
     const std::optional<std::string> stored = StoredCatalogue(text);
     if (!stored) return;
     try {
-        WriteFileAtomic(config_.programFolder + "games.xml", *stored);
+        WriteFileAtomic(config_.dataFolder + "games.xml", *stored);
     } catch (const Error&) {
         return;  // the old file stays, whole
     }

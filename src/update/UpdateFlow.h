@@ -44,11 +44,16 @@ public:
 class UpdateFlow {
 public:
     struct Config {
-        std::string programFolder;  // with its trailing slash
+        std::string programFolder;  // with its trailing slash; the package is applied here
         std::string homeSite;       // with its trailing slash
         long ownVersion = OwnVersionNumber();
         MinisignPublicKey key = UpdatePublicKey();
         PackageRules rules;  // the running program's (RulesForProgram)
+        // Installed: games.xml and update.ini go to the user's folders (with trailing slashes;
+        // empty: the program folder), and the system's package manager updates the program.
+        std::string dataFolder;
+        std::string downloadFolder;
+        bool systemUpdates = false;
     };
 
     UpdateFlow(UpdateView& view, Config config);

@@ -262,7 +262,7 @@ TEST(SettingsTest, SettingsFileSitsBesideTheExecutable) {
                    Case{"/opt/g/.hidden", "/opt/g/.hidden.ini"}}) {
         EXPECT_EQ(SettingsPathFor(c.exe), c.ini);
     }
-    EXPECT_EQ(Settings::ForThisProgram().Path(), SettingsPathFor(ExecutablePath()));
+    EXPECT_EQ(Settings::ForThisProgram().Path(), SettingsPathFor(ExecutablePath())) << "the test runs portable";
 }
 
 }  // namespace

@@ -75,6 +75,25 @@ TEST(UpdateCheckTest, CatalogueRefreshAndProgramOfferAreIndependent) {
     EXPECT_EQ(Evaluate(ini, "6", 1, S::Idle), (UpdateDecision{kGames, false, std::nullopt, S::Idle}));
 }
 
+TEST(UpdateCheckTest, InstalledProgramIsNeverOfferedAnInstaller) {
+    const std::string ini = std::string("[Game]\nVersion=7\nDownload=") + kGames + "\n" + Main("9");
+    struct Case {
+        const char* what;
+        long own;
+        S state;
+        UpdateDecision expected;
+    };
+    const Case cases[] = {
+        // Asked for: says the package manager brings the new version; the catalogue still refreshes.
+        {"manual, newer", 1, S::Manual, {kGames, false, std::nullopt, S::Idle, true}},
+        {"start-up, newer: silent", 1, S::StartUp, {kGames, false, std::nullopt, S::Idle, false}},
+        {"manual, none newer: the usual notice", 9, S::Manual, {kGames, true, std::nullopt, S::Idle, false}},
+        {"start-up, none newer", 9, S::StartUp, {kGames, false, std::nullopt, S::Idle, false}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WithoutInstaller(Evaluate(ini, "6", c.own, c.state)), c.expected) << c.what;
+}
+
 TEST(UpdateCheckTest, MissingDescriptorMeansNoNewVersion) {
     TempDir dir;
     EXPECT_EQ(EvaluateUpdateInfo(dir / "update.ini", "5", OwnVersionNumber(), S::Manual),

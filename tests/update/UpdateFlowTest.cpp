@@ -68,10 +68,18 @@ struct Fixture {
     std::unique_ptr<UpdateFlow> flow;
     std::vector<UpdateState> states;
 
-    Fixture() {
+    // installed: the program folder is the installation's, the user's files go to data/ and cache/.
+    explicit Fixture(bool installed = false) {
         WriteFile(dir / "xingyoufang", "old program");
-        flow = std::make_unique<UpdateFlow>(
-            view, UpdateFlow::Config{dir.Path(), server.Url("/"), 3, signer.PublicKey(), kRules});
+        UpdateFlow::Config config{dir.Path(), server.Url("/"), 3, signer.PublicKey(), kRules, {}, {}, false};
+        if (installed) {
+            fs::create_directories(dir / "data");
+            fs::create_directories(dir / "cache");
+            config.dataFolder = dir / "data/";
+            config.downloadFolder = dir / "cache/";
+            config.systemUpdates = true;
+        }
+        flow = std::make_unique<UpdateFlow>(view, config);
         view.flow = flow.get();
         flow->onStateChanged = [this](UpdateState s) { states.push_back(s); };
     }
@@ -174,6 +182,32 @@ TEST(UpdateFlowTest, CatalogueIsRefreshedOnlyForAnotherVersionAndOnlyWhenItParse
             EXPECT_EQ(onDisk, "old catalogue");
         }
         EXPECT_TRUE(f.view.messages.empty());
+    }
+}
+
+// Installed: the package manager updates the program. A newer version is named on demand and
+// nothing is downloaded; at start-up nothing is said; the catalogue still lands in the data folder.
+TEST(UpdateFlowTest, InstalledProgramRefreshesTheCatalogueButNeverDownloadsAPackage) {
+    for (bool manual : {false, true}) {
+        SCOPED_TRACE(manual);
+        Fixture f(true);
+        f.ServePackage(4);
+        f.server.Put("/games.xml", "<?xml version=\"1.0\"?><games version=\"8\"><game caption=\"新游戏\"/></games>");
+        f.UpdateIni(f.Offer(4) + "[Game]\nVersion=8\nDownload=" + f.server.Url("/games.xml") + "\n");
+        f.view.answers = {true, true};
+        f.flow->StartUpdateCheck(manual);
+        ASSERT_TRUE(f.Settled());
+        ASSERT_TRUE(RunUntil([&] { return f.view.catalogueStored == 1; }));
+        EXPECT_EQ(f.view.messages, manual ? std::vector<std::string>{kUpdateBySystemText} : std::vector<std::string>{});
+        EXPECT_TRUE(f.view.questions.empty());
+        EXPECT_EQ(f.view.opened, 0);
+        EXPECT_FALSE(f.Requested("/pkg.tar"));
+        EXPECT_FALSE(f.Requested("/pkg.tar.minisig"));
+        EXPECT_FALSE(f.flow->HasPendingPackage());
+        EXPECT_NE(Scramble(ReadFile(f.dir / "data/games.xml")).find("新游戏"), std::string::npos);
+        EXPECT_TRUE(fs::exists(f.dir / "cache/update.ini"));
+        for (const char* name : {"games.xml", "update.ini", "update.ex_", "update.exe"})
+            EXPECT_FALSE(fs::exists(f.dir / name)) << name << " in the program folder";
     }
 }
 

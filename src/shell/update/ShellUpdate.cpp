@@ -1,6 +1,7 @@
 #include "shell/update/ShellUpdate.h"
 
 #include "platform/Error.h"
+#include "platform/ProgramLayout.h"
 #include "platform/ProgramPaths.h"
 #include "shell/controller/ShellController.h"
 #include "shell/menus/ShellMenus.h"
@@ -15,7 +16,11 @@ namespace xyf {
 namespace {
 UpdateFlow::Config ConfigFor(const std::string& homeSite) {
     UpdateFlow::Config config;
+    const ProgramLayout& layout = ThisProgram();
     config.programFolder = ProgramFolder();
+    config.dataFolder = layout.dataFolder;
+    config.downloadFolder = layout.cacheFolder;
+    config.systemUpdates = layout.installed;
     config.homeSite = homeSite;
     config.rules = RulesForProgram(ExecutablePath(), OwnVersionNumber());
     return config;

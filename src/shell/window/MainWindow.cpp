@@ -3,6 +3,7 @@
 #include "catalogue/GameAccountAdder.h"
 #include "host/BusHostChannel.h"
 #include "host/BrowserControl.h"
+#include "platform/ProgramLayout.h"
 #include "platform/ProgramPaths.h"
 #include "resources/ResourceScheme.h"
 #include "resources/Resources.h"
@@ -41,7 +42,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
     : SkinnedWindow(false, 800, 600),
       bus_(bus),
       settings_(settings),
-      controller_(bus, settings, *this, ProgramFolder()),
+      controller_(bus, settings, *this, ThisProgram().dataFolder),
       tabBar_(controller_),
       statusBar_(controller_, [this] { return ShowState(); }),
       menus_(*this, controller_),
