@@ -401,7 +401,7 @@ def case_tampered(x, site):
         exe_before, skin_before = os.stat(shell.exe).st_ino, skin_ini(shell)
         find_window(x, '提示', 40)
         answer(x, YES)
-        find_window(x, '提示', 60)  # "下载失败！请检查网络设置，稍后再试。"
+        find_window(x, '提示', 60)  # "更新文件校验失败，已删除。"
         screenshot(x, 'failed.png')
         answer(x, NO)  # its only button
         wait_for('the menus offered again', lambda: shell.numbers('update') == [0])
