@@ -12,6 +12,7 @@
 #include "shell/bars/ToolBarView.h"
 #include "shell/tray/TrayFlow.h"
 #include "shell/tray/TrayIcon.h"
+#include "shell/window/WindowPlacing.h"
 #include "shell/window/WindowReport.h"
 #include "skin/SkinnedWindow.h"
 
@@ -22,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace xyf {
@@ -116,7 +118,10 @@ private:
     void SetSideBarExpanded(bool expanded) override { sideBar_.SetExpanded(expanded); }
     bool IsStatusBarVisible() const override { return statusBar_.Visible(); }
     void SetStatusBarVisible(bool visible) override { statusBar_.SetVisible(visible); }
-    void SetFullScreenFlag(bool on) override { SetFullScreen(on); }
+    void SetFullScreenFlag(bool on) override {
+        SetFullScreen(on);
+        on ? screenCover_.Enter(*this) : screenCover_.Leave(*this);
+    }
     void NudgeLayout() override { queue_resize(); }
 
     void BuildWidgets();
@@ -168,6 +173,9 @@ private:
 
     bool maximised_ = false;
     bool minimised_ = false;
+    ScreenCover screenCover_;
+    // Where the window was when it went to the tray (not kept while maximised).
+    std::optional<WindowPlacement> placementBeforeTray_;
     bool shown_ = false;
     // The first show's login and side bar are under way: the window is not on screen yet.
     bool startingUp_ = false;

@@ -37,6 +37,9 @@ void PlaceOnMonitors(Gtk::Window& window, WindowPlacement placement) {
 
 void ScreenCover::Enter(Gtk::Window& window) {
     if (ManagerKnowsFullScreen(window)) {
+        // Maximised first: asked for after the full-screen state, a manager may drop it, and
+        // leaving full screen keeps the window maximised.
+        window.maximize();
         window.fullscreen();
         return;
     }
