@@ -7,7 +7,7 @@ PACKAGES=(
   libpugixml-dev libsimpleini-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk trayer
+  xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk trayer openbox
   python3 hyperfine desktop-file-utils appstream
   libarchive-dev minisign
 )

@@ -13,11 +13,14 @@ std::optional<GameMenu> GameMenu::Open(const GameTree& tree, RowId row, const Sa
     menu.location_ = GameLocation(node);
     menu.items_.push_back({Command::kAddAccount, "添加帐号", {}});
     menu.items_.push_back({Command::kSeparator, "-", {}});
+    bool anyLogin = false;
     for (SavedAccount& a : accounts.List()) {
         if (a.location != menu.location_) continue;
         menu.items_.push_back({Command::kLogin, "登录：[" + a.user + "]", std::move(a.user)});
+        anyLogin = true;
     }
-    menu.items_.push_back({Command::kSeparator, "-", {}});
+    // Without saved accounts the two separators would meet: one is enough.
+    if (anyLogin) menu.items_.push_back({Command::kSeparator, "-", {}});
     menu.items_.push_back({Command::kFavourite, "收藏游戏", {}});
     menu.items_.push_back({Command::kInfo, "游戏资讯", {}});
     menu.items_.push_back({Command::kCommunity, "社区交流", {}});

@@ -184,11 +184,15 @@ void DrawFocusMark(const Cairo::RefPtr<Cairo::Context>& cr, SkinRect r, ColourVa
 }
 
 void DrawSkinText(const Cairo::RefPtr<Cairo::Context>& cr, const Pango::FontDescription& font, ColourValue colour,
-                  const std::string& text, SkinRect r, int align) {
+                  const std::string& text, SkinRect r, int align, bool ellipsize) {
     if (text.empty() || r.Width() <= 0 || r.Height() <= 0) return;
     auto layout = Pango::Layout::create(cr);
     layout->set_font_description(font);
     layout->set_text(text);
+    if (ellipsize) {
+        layout->set_width(r.Width() * PANGO_SCALE);
+        layout->set_ellipsize(Pango::ELLIPSIZE_END);
+    }
     int tw = 0, th = 0;
     layout->get_pixel_size(tw, th);
     int x = r.left;

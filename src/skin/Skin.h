@@ -83,7 +83,8 @@ void PaintDialogButton(const Cairo::RefPtr<Cairo::Context>& cr, const Skin& skin
 void DrawFocusMark(const Cairo::RefPtr<Cairo::Context>& cr, SkinRect r, ColourValue colour);
 
 // Text on one line in the skin font, vertically centred in r; align 0 left, 1 centre, 2 right.
+// With `ellipsize`, text wider than r ends in "…" at a character boundary instead of being cut.
 void DrawSkinText(const Cairo::RefPtr<Cairo::Context>& cr, const Pango::FontDescription& font, ColourValue colour,
-                  const std::string& text, SkinRect r, int align);
+                  const std::string& text, SkinRect r, int align, bool ellipsize = false);
 
 }  // namespace xyf

@@ -1,5 +1,7 @@
 #include "skin/SkinnedWindow.h"
 
+#include "skin/HintPlacement.h"
+
 #include "platform/Prompter.h"
 #include "skin/DialogKeyRule.h"
 
@@ -9,6 +11,7 @@
 #include <gtkmm/stylecontext.h>
 #include <glibmm/main.h>
 #include <gdk/gdkkeysyms.h>
+#include <gdkmm/monitor.h>
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -22,6 +25,21 @@ SkinnedWindow* g_modalWait = nullptr;
 std::function<void()> g_keyDownHook;
 bool g_terminating = false;
 int g_buttonTop = 0, g_rightEdge = 0;
+// A press on a caption that may become a move once the pointer passes the drag threshold.
+struct CaptionPress {
+    const SkinnedWindow* window = nullptr;
+    int xRoot = 0, yRoot = 0;
+} g_captionPress;
+
+void HideHintWindows() {
+    // Caption hints and the platform's tooltips: none stays over a dialog that waits.
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) &&
+            gtk_window_get_type_hint(GTK_WINDOW(l->data)) == GDK_WINDOW_TYPE_HINT_TOOLTIP)
+            gtk_widget_hide(GTK_WIDGET(l->data));
+    g_list_free(toplevels);
+}
 
 std::string CssColour(ColourValue c, Rgb fallback) {
     Rgb rgb = ColourToRgb(c).value_or(fallback);
@@ -94,7 +112,7 @@ void ApplySkinStyle() {
                       "; font-size: " + std::to_string(f.size > 0 ? f.size : 9) + "pt; color: " +
                       CssColour(f.colour, {}) + "; }\n" + ".xyf-hint { background-color: " +
                       CssColour(SystemColour(24), {}) + "; border: 1px solid " +
-                      CssColour(skin.settings.colours.shadow, {128, 128, 128}) + "; padding: 2px 5px; }\n";
+                      CssColour(skin.settings.colours.shadow, {128, 128, 128}) + "; }\n.xyf-hint label { padding: 2px 5px; }\n";
     static std::string loaded;
     if (css == loaded) return;
     loaded = css;
@@ -133,6 +151,7 @@ SkinnedWindow::~SkinnedWindow() {
     // The buttons go with the client area after this; losing the focus then must not reach them.
     focusMarks_.disconnect();
     if (g_modalWait == this) g_modalWait = nullptr;
+    if (g_captionPress.window == this) g_captionPress.window = nullptr;
 }
 
 SkinnedWindow* SkinnedWindow::ModalWaitWindow() { return g_modalWait; }
@@ -191,6 +210,9 @@ void SkinnedWindow::on_realize() {
 }
 
 void SkinnedWindow::on_size_allocate(Gtk::Allocation& a) {
+    // The buttons moved with the size (maximised, restored): the next motion picks the button
+    // under the pointer and its hint afresh.
+    if (a.get_width() != get_allocated_width() && !buttonHeld_) SetHotButton(-1);
     Gtk::Window::on_size_allocate(a);
     UpdateShape();
     queue_draw();
@@ -284,13 +306,36 @@ void SkinnedWindow::ShowHint(int button) {
     int px = 0, py = 0;
     auto display = get_display();
     display->get_default_seat()->get_pointer()->get_position(px, py);
+    // Hidden first: a shown hint keeps its old place while it takes the new text.
+    hint_->hide();
     hint_->resize(1, 1);
-    hint_->move(px, py + 20);
+    int w = 0, h = 0;
+    Gtk::Requisition minimum, natural;
+    hint_->get_preferred_size(minimum, natural);
+    w = natural.width;
+    h = natural.height;
+    Gdk::Rectangle area(0, 0, 1024, 768);
+    if (Glib::RefPtr<Gdk::Monitor> monitor = display->get_monitor_at_point(px, py)) monitor->get_geometry(area);
+    const HintPoint at = PlaceHint(px, py, w, h,
+                                   {area.get_x(), area.get_y(), area.get_x() + area.get_width(),
+                                    area.get_y() + area.get_height()});
+    hint_->move(at.x, at.y);
     hint_->show();
 }
 
 bool SkinnedWindow::on_motion_notify_event(GdkEventMotion* e) {
     Gtk::Window::on_motion_notify_event(e);
+    if (g_captionPress.window == this) {
+        const CaptionPress press = g_captionPress;
+        if (!(e->state & GDK_BUTTON1_MASK)) {
+            g_captionPress.window = nullptr;
+        } else if (gtk_drag_check_threshold(GTK_WIDGET(gobj()), press.xRoot, press.yRoot, static_cast<int>(e->x_root),
+                                            static_cast<int>(e->y_root))) {
+            g_captionPress.window = nullptr;
+            begin_move_drag(1, press.xRoot, press.yRoot, e->time);
+        }
+        return true;
+    }
     // While a button is held the window keeps the mouse: no hit testing, as with a captured mouse.
     if (buttonHeld_) return true;
     FrameHit h = HitAt(static_cast<int>(e->x), static_cast<int>(e->y));
@@ -322,7 +367,9 @@ bool SkinnedWindow::on_button_press_event(GdkEventButton* e) {
     Gdk::WindowEdge edge;
     if (e->button == 1 && h.code == kHtCaption) {
         SetHotButton(-1);
-        begin_move_drag(static_cast<int>(e->button), static_cast<int>(e->x_root), static_cast<int>(e->y_root), e->time);
+        // The window manager's move starts only once the pointer moves past the drag threshold:
+        // started on the press, it would take the second press of a double-click for itself.
+        g_captionPress = {this, static_cast<int>(e->x_root), static_cast<int>(e->y_root)};
         return true;
     }
     if (e->button == 1 && ResizeEdge(h.code, edge)) {
@@ -358,6 +405,7 @@ void SkinnedWindow::CaptionMenuClosed() {
 }
 
 bool SkinnedWindow::on_button_release_event(GdkEventButton*) {
+    if (g_captionPress.window == this) g_captionPress.window = nullptr;
     buttonHeld_ = false;
     int p = pressedButton_;
     pressedButton_ = -1;
@@ -466,6 +514,7 @@ int SkinnedWindow::ShowModal() {
     if (g_terminating) return kResultCancel;
     modalResult_ = 0;
     showingModal_ = true;
+    HideHintWindows();
     bool platformModal = g_modalWait == nullptr;
     if (platformModal) {
         g_modalWait = this;

@@ -187,7 +187,7 @@ void UpdateFlow::PackageDone(const std::string& file) {
     if (!good) {
         ::unlink(file.c_str());
         std::weak_ptr<bool> alive = alive_;
-        view_.ShowMessage(kDownloadFailedText);
+        view_.ShowMessage(kPackageRefusedText);
         if (alive.expired()) return;
         view_.CloseDownloadWindow();
         return;

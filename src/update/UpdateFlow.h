@@ -14,6 +14,8 @@ namespace xyf {
 inline constexpr const char* kDownloadingText = "正在下载更新...";
 inline constexpr const char* kDownloadDoneQuestion = "下载完成！是否现在更新？";
 inline constexpr const char* kDownloadFailedText = "下载失败！请检查网络设置，稍后再试。";
+// A package that arrived whole but was refused (signature, version, unsafe entry): the network is fine.
+inline constexpr const char* kPackageRefusedText = "更新文件校验失败，已删除。";
 inline constexpr const char* kAbandonDownloadQuestion = " 是否放弃下载更新文件？";
 
 // What the update needs from the windows: the message box, the download window, the side bar's

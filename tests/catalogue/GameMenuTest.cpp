@@ -21,7 +21,7 @@ TEST_F(SideBarFixture, MenuListsAccountsOfTheGameInDocumentOrder) {
     const RowId game = Find("连连看");
     auto plain = GameMenu::Open(tree, game, store.Accounts());
     ASSERT_TRUE(plain);
-    EXPECT_EQ(Captions(*plain), (std::vector<std::string>{"添加帐号", "-", "-", "收藏游戏", "游戏资讯", "社区交流"}))
+    EXPECT_EQ(Captions(*plain), (std::vector<std::string>{"添加帐号", "-", "收藏游戏", "游戏资讯", "社区交流"}))
         << "no accounts: the separators stand together; catalogue games cannot be deleted";
 
     SavedAccounts accounts = store.Accounts();

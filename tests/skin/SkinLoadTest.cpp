@@ -3,6 +3,7 @@
 #include "TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <pangomm/init.h>
 
 #include <filesystem>
 
@@ -194,6 +195,35 @@ TEST(SkinPaint, DialogButtonRowsFollowTheState) {
         EXPECT_EQ(out.At(w / 2, 0), b.PixelAt(c + 1, row * h)) << over << "," << down;
         EXPECT_EQ(out.At(0, 0), *ColourToRgb(skin.settings.colours.face));  // keyed corner shows the face
     }
+}
+
+// A caption too wide for its room ends in "…" after whole characters: what is drawn is exactly
+// some shorter start of it with "…" drawn in full, never a glyph cut at the edge.
+TEST(SkinPaint, EllipsizedTextEndsWithWholeCharacters) {
+    Pango::init();
+    Skin skin;
+    LoadSkinFrom(skin, kSkinSource, "default");
+    const Glib::ustring text = "仙侠奇缘普通登录演示游戏";
+    const int W = 200, H = 24;
+    const SkinRect narrow{2, 0, 70, H};
+    auto pixels = [](Surface& out) {
+        out.s->flush();
+        return std::string(reinterpret_cast<const char*>(out.s->get_data()), out.s->get_stride() * H);
+    };
+    Surface cut(W, H, {255, 255, 255});
+    DrawSkinText(cut.cr, skin.Font(), 0, text, narrow, 0, true);
+    const std::string drawn = pixels(cut);
+    int matched = -1;
+    for (Glib::ustring::size_type k = 0; k < text.size(); ++k) {
+        Surface whole(W, H, {255, 255, 255});
+        DrawSkinText(whole.cr, skin.Font(), 0, text.substr(0, k) + "…", {2, 0, W, H}, 0);
+        if (pixels(whole) == drawn) matched = static_cast<int>(k);
+    }
+    EXPECT_GT(matched, 0);
+    // Without ellipsizing the same room shows a glyph cut at its edge: no start of the text matches.
+    Surface clipped(W, H, {255, 255, 255});
+    DrawSkinText(clipped.cr, skin.Font(), 0, text, narrow, 0);
+    EXPECT_NE(pixels(clipped), drawn);
 }
 
 }  // namespace

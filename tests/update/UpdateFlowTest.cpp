@@ -239,10 +239,12 @@ TEST(UpdateFlowTest, OfferAcceptedDownloadsChecksAndAppliesAtTheEnd) {
     EXPECT_FALSE(fs::exists(f.dir / "update.exe"));
 }
 
+// A package refused on arrival says so; one that never arrived blames the network.
 TEST(UpdateFlowTest, BadPackagesFailWithTheMessageAndLeaveNothing) {
     struct Case {
         const char* what;
         std::function<void(Fixture&)> serve;
+        const char* message = kPackageRefusedText;
     };
     const Case cases[] = {
         {"tampered package",
@@ -251,9 +253,11 @@ TEST(UpdateFlowTest, BadPackagesFailWithTheMessageAndLeaveNothing) {
              package[package.size() / 2] ^= 1;
              f.server.Put("/pkg.tar", package);
          }},
-        {"no signature", [](Fixture& f) { f.ServePackage(4); f.server.Put("/pkg.tar.minisig", std::string(5000, 'x')); }},
+        {"signature over its size cap", [](Fixture& f) { f.ServePackage(4); f.server.Put("/pkg.tar.minisig", std::string(5000, 'x')); },
+         kDownloadFailedText},
+        {"signature not a signature", [](Fixture& f) { f.ServePackage(4); f.server.Put("/pkg.tar.minisig", "x"); }},
         {"package not above ours", [](Fixture& f) { f.ServePackage(3); }},
-        {"package missing", [](Fixture& f) { f.server.Put("/pkg.tar.minisig", "x"); }},
+        {"package missing", [](Fixture& f) { f.server.Put("/pkg.tar.minisig", "x"); }, kDownloadFailedText},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -263,7 +267,7 @@ TEST(UpdateFlowTest, BadPackagesFailWithTheMessageAndLeaveNothing) {
         f.view.answers = {true};
         f.flow->CheckOnDemand();
         ASSERT_TRUE(f.Settled());
-        EXPECT_EQ(f.view.messages, std::vector<std::string>{kDownloadFailedText});
+        EXPECT_EQ(f.view.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(f.view.closed, 1);
         EXPECT_FALSE(f.flow->HasPendingPackage());
         for (const char* name : {"update.ex_", "update.exe", "update.exe.minisig"}) EXPECT_FALSE(fs::exists(f.dir / name)) << name;

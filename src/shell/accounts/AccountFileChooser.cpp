@@ -1,5 +1,8 @@
 #include "shell/accounts/AccountFileChooser.h"
 
+#include "shell/accounts/AccountFileFolder.h"
+
+#include <glib.h>
 #include <gtkmm/filechooserdialog.h>
 
 namespace xyf {
@@ -16,6 +19,8 @@ std::optional<std::string> ChooseFile(Gtk::Window* owner, Gtk::FileChooserAction
     dialog.set_default_response(Gtk::RESPONSE_ACCEPT);
     dialog.set_local_only(true);
     dialog.set_default_size(720, 480);
+    const char* documents = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    dialog.set_current_folder(AccountFileFolder(documents ? documents : "", g_get_home_dir()));
     if (dialog.run() != Gtk::RESPONSE_ACCEPT) return std::nullopt;
     std::string file = dialog.get_filename();
     if (file.empty()) return std::nullopt;

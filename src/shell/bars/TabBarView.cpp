@@ -74,7 +74,7 @@ void TabBarView::Draw(const Cairo::RefPtr<Cairo::Context>& cr) {
             DrawSlice(cr, s[kIco1], {c, 0, c + kTabIconSize, kTabIconSize}, ToSkin(t.lockIcon), true);
         }
         const ShellTab& tab = tabs[t.index];
-        DrawSkinText(cr, s.Font(t.active), s.settings.font.colour, ShownCaption(tab), ToSkin(t.text), 0);
+        DrawSkinText(cr, s.Font(t.active), s.settings.font.colour, ShownCaption(tab), ToSkin(t.text), 0, true);
     }
     if (onDrawn) onDrawn();
     if (!paint_.drawButtons) return;

@@ -11,7 +11,7 @@ enum class OptionsPage : int { kGeneral = 0, kAccounts = 1 };
 
 // "常规": start with the session, the tray flags, the update check and the close prompt.
 struct GeneralOptions {
-    bool autostart = false;    // "Windows 启动后自动运行游戏大厅"
+    bool autostart = false;    // "登录桌面后自动运行游戏大厅"
     bool miniToTray = false;   // "最小化到系统托盘图标"
     bool closeToTray = false;  // "点击关闭按钮最小化到系统托盘图标"
     bool checkUpdate = true;   // "启动时检查版本更新"
@@ -33,7 +33,7 @@ struct FilledOptions {
 // The dialog's caption and the texts of its tree and check boxes.
 inline constexpr const char* kOptionsCaption = "游戏大厅设置";
 inline constexpr const char* kOptionsPageTexts[2] = {"常规", "表单管理"};
-inline constexpr const char* kAutostartCaption = "Windows 启动后自动运行游戏大厅";
+inline constexpr const char* kAutostartCaption = "登录桌面后自动运行游戏大厅";
 inline constexpr const char* kMiniToTrayCaption = "最小化到系统托盘图标";
 inline constexpr const char* kCloseToTrayCaption = "点击关闭按钮最小化到系统托盘图标";
 inline constexpr const char* kAutoMaximiseCaption = "软件启动后自动最大化";

@@ -236,14 +236,14 @@ void MainWindow::on_show() {
         controller_.LoadSideBar();
         startingUp_ = false;
     }
+    if (first) {
+        // Placed before it maps, so its first frame is at the saved place and size, laid out.
+        const Gdk::Rectangle work = Screen().work;
+        WindowPlacement p = settings_.ReadWindowPlacement(work.get_width(), work.get_height());
+        PlaceOnMonitors(*this, p);
+        if (p.maximised) maximize();
+    }
     SkinnedWindow::on_show();
-    if (!first) return;
-    // Placement: the work area of the window's monitor.
-    const Gdk::Rectangle work = Screen().work;
-    WindowPlacement p = settings_.ReadWindowPlacement(work.get_width(), work.get_height());
-    move(static_cast<int>(p.left), static_cast<int>(p.top));
-    resize(static_cast<int>(p.width), static_cast<int>(p.height));
-    if (p.maximised) maximize();
 }
 
 bool MainWindow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
@@ -329,6 +329,7 @@ bool MainWindow::on_key_press_event(GdkEventKey* e) {
 
 void MainWindow::SetFullScreenFlag(bool on) {
     SetFullScreen(on);
+    on ? screenCover_.Enter(*this) : screenCover_.Leave(*this);
     // How to leave it, for a moment after entering.
     if (on) fullScreenNotice_.Show();
     else fullScreenNotice_.Hide();
@@ -401,6 +402,8 @@ void MainWindow::RemoveTrayIcon() {
 // ---- the tray ---------------------------------------------------------------------------------
 
 void MainWindow::HideWithoutTaskbarButton() {
+    // Window managers place a window mapped again as a new one: it comes back where it was.
+    if (!maximised_) placementBeforeTray_ = CurrentPlacement();
     hide();
     set_skip_taskbar_hint(true);
     // GDK writes the state of a hidden window only when it maps it again; a withdrawn window's
@@ -413,6 +416,8 @@ void MainWindow::ShowWithTaskbarButton() {
     // Cleared while hidden: GDK writes the window's state afresh when it maps it.
     set_skip_taskbar_hint(false);
     deiconify();
+    if (!get_visible() && placementBeforeTray_) PlaceOnMonitors(*this, *placementBeforeTray_);
+    placementBeforeTray_.reset();
     show();
     present();
     report_.Queue();

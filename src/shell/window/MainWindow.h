@@ -13,6 +13,7 @@
 #include "shell/bars/ToolBarView.h"
 #include "shell/tray/TrayFlow.h"
 #include "shell/tray/TrayIcon.h"
+#include "shell/window/WindowPlacing.h"
 #include "shell/window/WindowReport.h"
 #include "skin/SkinnedWindow.h"
 
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace xyf {
@@ -178,6 +180,9 @@ private:
 
     bool maximised_ = false;
     bool minimised_ = false;
+    ScreenCover screenCover_;
+    // Where the window was when it went to the tray (not kept while maximised).
+    std::optional<WindowPlacement> placementBeforeTray_;
     bool shown_ = false;
     // The first show's login and side bar are under way: the window is not on screen yet.
     bool startingUp_ = false;

@@ -297,6 +297,14 @@ def stacked_above(x, upper, lower):
     return upper in order and lower in order and order.index(upper) < order.index(lower)
 
 
+def wait_start_up_check(shell, site):
+    """Until the silent start-up check has read update.ini and ended. The state is idle from the
+    first report on, before that check starts: idle alone lets a test change update.ini in time
+    for the start-up check to read it."""
+    wait_for('the silent start-up check',
+             lambda: site.hits('/update.ini') > 0 and shell.numbers('update') == [0], 60)
+
+
 def open_options(x, shell):
     """The toolbar's "游戏大厅设置"; the point of its "立即检查" link."""
     click(x, shell.centre('button main 8'))
@@ -314,7 +322,7 @@ def case_on_demand(x, site):
     # Wide enough that "游戏大厅设置" fits on the toolbar.
     shell = UpdateShell(x, site, os.path.join(OUT, 'prog-on-demand'), (0, 0, 1100, 650))
     try:
-        wait_for('the silent start-up check', lambda: shell.numbers('update') == [0], 60)
+        wait_start_up_check(shell, site)
         assert not window_ids(x, '提示'), 'the start-up check spoke'
         # "立即检查": the answer comes while the options dialog stays open.
         click(x, open_options(x, shell))
@@ -393,7 +401,7 @@ def case_tampered(x, site):
         exe_before, skin_before = os.stat(shell.exe).st_ino, skin_ini(shell)
         find_window(x, '提示', 40)
         answer(x, YES)
-        find_window(x, '提示', 60)  # "下载失败！请检查网络设置，稍后再试。"
+        find_window(x, '提示', 60)  # "更新文件校验失败，已删除。"
         screenshot(x, 'failed.png')
         answer(x, NO)  # its only button
         wait_for('the menus offered again', lambda: shell.numbers('update') == [0])
@@ -477,7 +485,7 @@ def case_catalogue_picker(x, site):
     site.update_ini(0)
     shell = UpdateShell(x, site, os.path.join(OUT, 'prog-catalogue-picker'), (0, 0, 1100, 650))
     try:
-        wait_for('the silent start-up check', lambda: shell.numbers('update') == [0], 60)
+        wait_start_up_check(shell, site)
         games = os.path.join(shell.folder, 'games.xml')
         before = open(games, 'rb').read()
         site.update_ini(0, '', '2026.12.2', site.base + 'games.xml?next=1')
