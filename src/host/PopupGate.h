@@ -13,7 +13,7 @@ inline constexpr const char* kPopupBlockedText = "已阻止弹出窗口";
 // widget's own input events, which no page can make.
 class PopupGate {
 public:
-    // Tabs one process may hold at once.
+    // Tabs one process may hold at once; a page's window beyond them is refused.
     static constexpr std::size_t kMaxTabsPerProcess = 20;
 
     struct Decision {

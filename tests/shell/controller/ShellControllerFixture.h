@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace xyf::test {
 
@@ -100,7 +101,14 @@ public:
     bool updateIdle = true;
     void Exit() override { log.push_back("exit"); }
     void RemoveTrayIcon() override { log.push_back("tray icon removed"); }
-    SavePromptAnswer ShowSavePrompt(const std::string&, const std::string&) override { return {}; }
+    // What happens while the prompt waits (a record from another tab); answered with Cancel.
+    std::function<void()> duringPrompt;
+    SavePromptAnswer ShowSavePrompt(const std::string&, const std::string& location) override {
+        log.push_back("prompt " + location);
+        if (duringPrompt) std::exchange(duringPrompt, nullptr)();
+        log.push_back("prompt closed");
+        return {};
+    }
     int ShowMessageBox(const std::string& text, const std::string&, MessageButtons) override {
         log.push_back("message " + text);
         return kResultYes;

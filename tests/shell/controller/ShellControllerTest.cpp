@@ -174,6 +174,30 @@ TEST_F(ShellControllerTest, MenuCommandsActOnTheRememberedOrTheActiveTab) {
     EXPECT_EQ(closed, (Log{"a"}));
 }
 
+TEST_F(ShellControllerTest, LoginsCapturedWhileAPromptIsOpenArePromptedOneAfterAnother) {
+    Host& a = Register("a");
+    Host& b = Register("b");
+    const auto capture = [&](Host& host, const std::string& game) {
+        const CapturedAccount record{game, "user", "pw", "title", kCaptureKindForm};
+        shell.bus->SendCopyData(shell.bus->ShellWindow(), host.window, 0,
+                                CopyDataBytes(BuildCapturedAccountRecord(record)));
+    };
+    TakeLog();
+    view.duringPrompt = [&] { capture(b, "乙\\"); };
+    capture(a, "甲\\");
+    EXPECT_EQ(TakeLog(), (Log{"prompt 甲\\", "prompt closed"}));
+    // The waiting one comes from the main loop, once the first has been answered.
+    ASSERT_EQ(view.soon.size(), 1u);
+    const std::function<void()> next = std::move(view.soon.front());
+    view.soon.clear();
+    next();
+    EXPECT_EQ(TakeLog(), (Log{"prompt 乙\\", "prompt closed"}));
+    EXPECT_TRUE(view.soon.empty());
+    // Nothing open: the next record is prompted at once.
+    capture(b, "丙\\");
+    EXPECT_EQ(TakeLog(), (Log{"prompt 丙\\", "prompt closed"}));
+}
+
 // The main menu and the tray menu, row by row: captions in order, separators, and what each item
 // does.
 TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
