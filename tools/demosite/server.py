@@ -11,11 +11,10 @@ on a second origin, so a page of the main port can embed a cross-origin login fr
 stops it. hostile.py serves /hostile/ and, after POST /api/banner?kind=hostile, the banner.
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
-logged-in account and the log of logins; /api/hits?path=P counts the requests for one path;
-/api/carried?text=T counts the requests whose address or body (decoded) held the text T;
-POST /api/reset forgets everything. /keys is a page that posts every key pressed in it to
-/api/keys, where GET lists them one a line. /slow never
-completes; /slow?hold=NAME completes after POST /api/release?name=NAME.
+logged-in account and the log of logins; /api/hits?path=P counts the requests for one path,
+/api/carried?text=T those whose decoded address or body held T; POST /api/reset forgets
+everything. /keys is a page that posts every key pressed in it to /api/keys, where GET lists
+them one a line. /slow never completes; /slow?hold=NAME completes after POST /api/release?name=NAME.
 
 /update/NAME serves the file NAME of the update folder (--update-dir: a signed package and its
 .minisig); /update/held/NAME sends the first half of a file that is no .minisig, then the rest
@@ -113,11 +112,12 @@ class SiteState:
             self.requests.append(path)
             del self.requests[:-200]
             self.hits[path] = self.hits.get(path, 0) + 1
+            if not path.startswith("/api/carried"):
+                self.carried = self.carried[-1999:] + [urllib.parse.unquote_plus(path)]
 
-    def carry(self, text):
+    def carry(self, body):
         with self.lock:
-            self.carried.append(text)
-            del self.carried[:-2000]
+            self.carried = self.carried[-1999:] + [body]
 
     def carried_count(self, text):
         with self.lock:
@@ -246,8 +246,6 @@ class Handler(BaseHTTPRequestHandler):
         url = urllib.parse.urlsplit(self.path)
         path, query = url.path, urllib.parse.parse_qs(url.query)
         self.state.seen(self.path)
-        if path != "/api/carried":
-            self.state.carry(urllib.parse.unquote_plus(self.path))
         sid, cookie = self.session() if path.startswith("/games/") else (None, None)
         routes = {
             "/": self.home,
@@ -260,7 +258,8 @@ class Handler(BaseHTTPRequestHandler):
             "/api/sessions": self.api_sessions,
             "/api/logins.txt": self.api_logins_text,
             "/api/hits": self.api_hits,
-            "/api/carried": self.api_carried,
+            "/api/carried": lambda sid, cookie, query: self.send(
+                200, str(self.state.carried_count(query.get("text", [""])[0])), "text/plain"),
             "/slow": self.slow,
             "/keys": self.keys_page,
             "/api/keys": self.api_keys,
@@ -287,7 +286,6 @@ class Handler(BaseHTTPRequestHandler):
     def do_POST(self):
         url = urllib.parse.urlsplit(self.path)
         self.state.seen(self.path)
-        self.state.carry(urllib.parse.unquote_plus(self.path))
         sid, cookie = self.session() if url.path.startswith("/games/") else (None, None)
         if url.path == "/api/reset":
             self.form_data()
@@ -420,10 +418,6 @@ class Handler(BaseHTTPRequestHandler):
     def api_hits(self, sid, cookie, query):
         # How often one path (with its query) was served, however many requests came since.
         self.send(200, str(self.state.hit_count(query.get("path", [""])[0])), "text/plain")
-
-    def api_carried(self, sid, cookie, query):
-        # How many requests, on either port, carried the text in their address or body.
-        self.send(200, str(self.state.carried_count(query.get("text", [""])[0])), "text/plain")
 
     def slow(self, sid, cookie, query):
         # A page head, then a byte every half second until the client goes away; with

@@ -25,6 +25,8 @@ std::unique_ptr<fixture::Link> g_link;
 std::deque<std::string> g_queued;  // lines that arrived while a registration waited
 std::string g_location;
 
+gboolean OnReadable(gint, GIOCondition, gpointer);
+
 void Send(const std::string& line) {
     if (!g_link->Send(line)) gtk_main_quit();
 }
@@ -85,7 +87,15 @@ public:
         for (;;) {
             while (auto line = g_link->NextLine()) {
                 const auto words = fixture::Words(*line);
-                if (words.size() == 3 && words[0] == "siteanswer" && words[1] == plug_) return words[2] == "1";
+                if (words.size() == 3 && words[0] == "siteanswer" && words[1] == plug_) {
+                    // Lines that came in meanwhile are handled once this callback has returned.
+                    if (!g_queued.empty())
+                        g_idle_add(+[](gpointer) -> gboolean {
+                            OnReadable(0, G_IO_IN, nullptr);
+                            return G_SOURCE_REMOVE;
+                        }, nullptr);
+                    return words[2] == "1";
+                }
                 g_queued.push_back(*line);
             }
             if (!g_link->Fill(true)) return false;
