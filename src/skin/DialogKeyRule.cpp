@@ -27,8 +27,8 @@ KeyDecision RouteKey(RuleKey key, const KeyPlace& place) {
     if (place.focusInTabHostPage)
         return key == RuleKey::kF11 && place.mainWindowActive ? KeyDecision{KeyRoute::kWindowActions, 0}
                                                               : KeyDecision{};
+    if (place.focusedButton >= 0 && place.focusedButton < place.buttonCount) return ButtonKey(key, place);
     if (place.inModalWaitWindow) {
-        if (place.focusedButton >= 0 && place.focusedButton < place.buttonCount) return ButtonKey(key, place);
         if (!place.focusOnChild) return {};
         switch (key) {
         case RuleKey::kEnter: return {KeyRoute::kModalResult, place.tag == kYesNoTag ? kResultYes : kResultOk};

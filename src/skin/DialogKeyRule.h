@@ -5,9 +5,9 @@ namespace xyf {
 // Where a pressed key goes, decided before any widget sees it. In the skinned window that waits
 // modally, Enter and Esc answer the window, wherever its focus is (an edit box, a check box,
 // a radio button: none of them acts on the key). A window whose dialog buttons take the focus
-// (the message box, the about dialog) is answered by its buttons: Enter and Space press the
-// focused one, Tab and the arrow keys move between them, Esc cancels. A window whose focus is on
-// no child keeps its keys. Keys in a tab host's page belong to the page, except F11, which is
+// (the message box, the about dialog) is answered by its buttons, also when it waits inside
+// another window's wait: Enter and Space press the focused one, Tab and the arrow keys move
+// between them, Esc cancels. A window whose focus is on no child keeps its keys. Keys in a tab host's page belong to the page, except F11, which is
 // the program's wherever the keyboard is. A text box keeps its Esc. Everything else the main
 // window may offer to its own actions (full screen).
 enum class RuleKey { kEnter, kEscape, kSpace, kNextButton, kPreviousButton, kF11, kOther };
@@ -17,7 +17,8 @@ struct KeyPlace {
     bool focusInTextBox = false;      // the focus is in a text box of the shell
     bool inModalWaitWindow = false;   // the key came to the skinned window in the modal wait
     bool focusOnChild = false;        // that window's focus is on one of its children
-    int focusedButton = -1;           // its dialog button with the focus, counted from the left
+    int focusedButton = -1;           // the dialog button with the focus of a window that waits for
+                                      // an answer, counted from the left
     int buttonCount = 0;              // its dialog buttons
     int focusedButtonResult = 0;      // the result of the focused button
     int tag = 0;                      // that window's tag: 4 is a Yes/No question

@@ -442,7 +442,7 @@ bool SkinnedWindow::on_key_press_event(GdkEventKey* e) {
     const int n = static_cast<int>(dialogButtons_.size());
     place.buttonCount = n;
     for (int i = 0; i < n; ++i)
-        if (dialogButtons_[i] == focus) {
+        if (showingModal_ && dialogButtons_[i] == focus) {
             place.focusedButton = n - 1 - i;
             place.focusedButtonResult = dialogButtons_[i]->Tag();
         }

@@ -43,6 +43,10 @@ TEST(DialogKeyRule, WhereEachKeyGoes) {
     KeyPlace pageUnderDialog;  // the main window with a dialog waiting over it
     pageUnderDialog.focusInTabHostPage = true;
     KeyPlace nested;  // a window opened inside another one's modal wait is not the waiting one
+    KeyPlace nestedBox = nested;  // ... a message box there: its buttons still answer
+    nestedBox.buttonCount = 1;
+    nestedBox.focusedButton = 0;
+    nestedBox.focusedButtonResult = 1;
 
     const Case cases[] = {
         {"Enter answers OK", RuleKey::kEnter, dialog, KeyRoute::kModalResult, 1},
@@ -74,6 +78,8 @@ TEST(DialogKeyRule, WhereEachKeyGoes) {
         {"F11 in a tab host's page: the program's", RuleKey::kF11, page, KeyRoute::kWindowActions, 0},
         {"F11 with a dialog waiting: nothing", RuleKey::kF11, pageUnderDialog, KeyRoute::kLeave, 0},
         {"nested window: left alone", RuleKey::kEnter, nested, KeyRoute::kLeave, 0},
+        {"nested message box: Enter presses its button", RuleKey::kEnter, nestedBox, KeyRoute::kModalResult, 1},
+        {"nested message box: Esc cancels", RuleKey::kEscape, nestedBox, KeyRoute::kModalResult, 2},
     };
     for (const Case& c : cases) {
         const KeyDecision d = RouteKey(c.key, c.place);
