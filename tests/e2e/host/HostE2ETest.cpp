@@ -1025,10 +1025,8 @@ TEST_F(HostE2E, ControlInsideTheShellSpeaksTheBusProtocol) {
     EXPECT_TRUE(BrowserControl::HostList().empty());
     ASSERT_EQ(1u, shell.Tabs().size());
     EXPECT_EQ(control->PlugId(), shell.Tabs()[0].host.id);
-    EXPECT_TRUE(shell_->WaitFor([&] {
-        shell.RefreshTitles();
-        return shell.Tabs()[0].title == "仙侠奇缘 - 普通登录";
-    }));
+    // The control reports its title; the shell reads it as its answer comes.
+    EXPECT_TRUE(shell_->WaitFor([&] { return shell.Tabs()[0].title == "仙侠奇缘 - 普通登录"; }));
 
     // The capture command travels over the bus; the record comes back inside it.
     webkit_web_view_evaluate_javascript(control->View(),
