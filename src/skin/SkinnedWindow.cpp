@@ -1,6 +1,7 @@
 #include "skin/SkinnedWindow.h"
 
 #include "skin/HintPlacement.h"
+#include "skin/HintWindows.h"
 
 #include "platform/Prompter.h"
 #include "skin/DialogKeyRule.h"
@@ -31,15 +32,6 @@ struct CaptionPress {
     int xRoot = 0, yRoot = 0;
 } g_captionPress;
 
-void HideHintWindows() {
-    // Caption hints and the platform's tooltips: none stays over a dialog that waits.
-    GList* toplevels = gtk_window_list_toplevels();
-    for (GList* l = toplevels; l; l = l->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) &&
-            gtk_window_get_type_hint(GTK_WINDOW(l->data)) == GDK_WINDOW_TYPE_HINT_TOOLTIP)
-            gtk_widget_hide(GTK_WIDGET(l->data));
-    g_list_free(toplevels);
-}
 
 std::string CssColour(ColourValue c, Rgb fallback) {
     Rgb rgb = ColourToRgb(c).value_or(fallback);
@@ -97,6 +89,16 @@ const char* CursorName(int code) {
 }
 
 }  // namespace
+
+void HideHintWindows() {
+    // Caption hints and the platform's tooltips.
+    GList* toplevels = gtk_window_list_toplevels();
+    for (GList* l = toplevels; l; l = l->next)
+        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) &&
+            gtk_window_get_type_hint(GTK_WINDOW(l->data)) == GDK_WINDOW_TYPE_HINT_TOOLTIP)
+            gtk_widget_hide(GTK_WIDGET(l->data));
+    g_list_free(toplevels);
+}
 
 void ApplySkinStyle() {
     static Glib::RefPtr<Gtk::CssProvider> provider;

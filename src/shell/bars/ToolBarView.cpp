@@ -55,9 +55,50 @@ ToolBarView::ToolBarView() : tools_(InitialToolButtons()) {
     };
     overflowWindow_.add(bar2_);
     bar2_.show();
+    overflowWindow_.add_events(Gdk::BUTTON_PRESS_MASK);
+    overflowWindow_.signal_map_event().connect([this](GdkEventAny*) {
+        GrabForOverflowBar();
+        return false;
+    });
+    overflowWindow_.signal_hide().connect([this] { ReleaseOverflowGrab(); });
+    overflowWindow_.signal_button_press_event().connect([this](GdkEventButton* e) { return PressWhileOverflowOpen(e); },
+                                                        false);
 }
 
-ToolBarView::~ToolBarView() { overflowTimer_.disconnect(); }
+void ToolBarView::GrabForOverflowBar() {
+    Glib::RefPtr<Gdk::Window> window = overflowWindow_.get_window();
+    if (overflowGrabbed_ || !window) return;
+    // The shell's own windows send their presses here (a grab inside the program); other
+    // programs' windows, the tab hosts' pages among them, by a grab of the pointer that still
+    // reports presses on the shell's windows to them.
+    overflowWindow_.add_modal_grab();
+    overflowGrabbed_ = true;
+    gdk_seat_grab(gdk_display_get_default_seat(window->get_display()->gobj()), window->gobj(),
+                  GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr, nullptr, nullptr, nullptr);
+}
+
+void ToolBarView::ReleaseOverflowGrab() {
+    if (!overflowGrabbed_) return;
+    overflowGrabbed_ = false;
+    overflowWindow_.remove_modal_grab();
+    gdk_seat_ungrab(gdk_display_get_default_seat(overflowWindow_.get_display()->gobj()));
+}
+
+bool ToolBarView::PressWhileOverflowOpen(GdkEventButton* e) {
+    Glib::RefPtr<Gdk::Window> window = overflowWindow_.get_window();
+    if (!window || !overflowWindow_.get_visible()) return false;
+    int x = 0, y = 0;
+    window->get_origin(x, y);
+    const int px = static_cast<int>(e->x_root), py = static_cast<int>(e->y_root);
+    if (px >= x && py >= y && px < x + window->get_width() && py < y + window->get_height()) return false;
+    CloseOverflowBar();
+    return true;
+}
+
+ToolBarView::~ToolBarView() {
+    overflowTimer_.disconnect();
+    ReleaseOverflowGrab();
+}
 
 void ToolBarView::Layout(const TextWidthFn& textWidth) {
     LayoutToolButtons(tools_, TheSkin()[kBgButton].Height(), kToolBarHeight, textWidth);
@@ -104,7 +145,10 @@ void ToolBarView::Draw(OwnerDrawnBar& bar, const Cairo::RefPtr<Cairo::Context>& 
 
 void ToolBarView::MouseDown(OwnerDrawnBar& bar) {
     ToolDropDown dd = ToolButtonDropDown(tools_, bar.DownIndex());
-    if (dd.menu != ToolMenu::kNone && onDropDown) onDropDown(dd.menu, bar, dd.x, dd.y);
+    if (dd.menu == ToolMenu::kNone || !onDropDown) return;
+    // The menu takes the pointer for itself.
+    ReleaseOverflowGrab();
+    onDropDown(dd.menu, bar, dd.x, dd.y);
 }
 
 void ToolBarView::MouseUp(OwnerDrawnBar& bar, ToolBarId id) {

@@ -54,6 +54,11 @@ private:
     void MouseDown(OwnerDrawnBar& bar);
     void MouseUp(OwnerDrawnBar& bar, ToolBarId id);
     void OpenOverflowBar();
+    // While the overflow bar is shown, every press comes to it first: one outside closes it,
+    // however short (the button poll sees only presses held across a tick).
+    void GrabForOverflowBar();
+    void ReleaseOverflowGrab();
+    bool PressWhileOverflowOpen(GdkEventButton* e);
 
     ToolButtonTable tools_;
     OverflowBarState overflow_;
@@ -66,6 +71,7 @@ private:
     Gtk::Window overflowWindow_{Gtk::WINDOW_POPUP};
     OwnerDrawnBar bar2_;
     sigc::connection overflowTimer_;
+    bool overflowGrabbed_ = false;
 };
 
 }  // namespace xyf

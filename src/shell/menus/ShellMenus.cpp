@@ -1,6 +1,7 @@
 #include "shell/menus/ShellMenus.h"
 
 #include "shell/menus/ShellMenuTables.h"
+#include "skin/HintWindows.h"
 #include "skin/SkinMenuItem.h"
 
 #include <glibmm/main.h>
@@ -64,6 +65,7 @@ void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bo
 void ShellMenus::ReportShowing(Gtk::Menu& menu) {
     // End-to-end reports follow a menu as it opens and closes.
     menu.signal_map().connect([this] {
+        HideHintWindows();  // a button's tooltip would stay over the menu
         if (onShownOrHidden) onShownOrHidden();
     });
     menu.signal_unmap().connect([this] {

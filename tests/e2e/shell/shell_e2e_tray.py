@@ -120,7 +120,9 @@ def tray_point(shell):
 
 def wait_hidden(x, shell, wid):
     wait_for('the window hidden', lambda: 'hidden' in shell.report and map_state(x, wid) == 'IsUnMapped')
-    assert '_NET_WM_STATE_SKIP_TASKBAR' in wm_states(x, wid), wm_states(x, wid)
+    # A window manager takes the state off a withdrawn window (which no taskbar lists anyway).
+    if not x.wm:
+        assert '_NET_WM_STATE_SKIP_TASKBAR' in wm_states(x, wid), wm_states(x, wid)
     assert shell.proc.poll() is None, 'the shell ended'
 
 

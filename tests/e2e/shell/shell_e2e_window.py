@@ -17,7 +17,7 @@ import signal
 import time
 
 from shell_harness import (GAME, OUT, Shell, bitmap_size, click, close_button, dialog_button, drag, find_window,
-                           open_tab_menu, press_close_button, run_cases, screenshot, skin_metrics, wait_for, window_gone,
+                           open_tab_menu, press_caption_button, press_close_button, run_cases, screenshot, skin_metrics, wait_for, window_gone,
                            window_ids, xdo)
 
 
@@ -86,6 +86,12 @@ def case_window(x, site):
             xdo(x, 'mousemove', '--sync', *shell.centre('tab 0'))
             xdo(x, 'key', key)
             wait_for('full screen %d after %s' % (state, key), lambda: shell.tabs()[2] == state)
+        if x.wm:
+            # Full screen left the window maximised; the caption's button gives its place back.
+            wait_for('maximised', lambda: shell.numbers('window') == [0, 0, 1280, 800])
+            press_caption_button(x, shell, 1)
+            wait_for('restored', lambda: shell.numbers('window') == [40, 30, 800, 600], 30,
+                     lambda: shell.numbers('window'))
 
         # Closing every tab brings the home page back, in a new tab; every host has ended. The new
         # tab opens the home site's address; only the start-up tab opens its game list.
@@ -225,6 +231,12 @@ def case_keys(x, site):
             xdo(x, 'mousemove', '--sync', *tab_bar_point(shell))
             xdo(x, 'key', key)
             wait_for('full screen %d after %s' % (state, key), lambda: shell.tabs()[2] == state)
+        if x.wm:
+            # Full screen left the window maximised; the caption's button gives its place back.
+            wait_for('maximised', lambda: shell.numbers('window') == [0, 0, 1280, 800])
+            press_caption_button(x, shell, 1)
+            wait_for('restored', lambda: shell.numbers('window') == [40, 30, 800, 600], 30,
+                     lambda: shell.numbers('window'))
         assert len(keys_seen(site)) == seen, 'keys for the home tab reached the other page'
 
         # Esc typed into the search box empties it and leaves full screen alone; the placeholder

@@ -10,7 +10,8 @@ the icon: same place, same size), full_screen (F11 covers the whole monitor, pan
 the manager's full-screen state; F11 again leaves it maximised under a manager, at its old
 rectangle without one), caption (a double-click on the caption maximises, the next one gives the
 place and size before back; a drag past the threshold moves the window), hints (the close
-button's hint of a window at the screen's right edge stays on the screen). Under openbox (XYF_E2E_WM=openbox) a panel with a strut along the bottom
+button's hint of a window at the screen's right edge stays on the screen), overflow (a short click
+outside the toolbar's overflow bar closes it). Under openbox (XYF_E2E_WM=openbox) a panel with a strut along the bottom
 edge takes room from the work area.
 
 Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
@@ -188,6 +189,26 @@ def case_hints(x, site):
         shell.stop()
 
 
+def case_overflow(x, site):
+    """The toolbar's overflow bar closes on a short click elsewhere: on the tab bar (the shell's own
+    window) and on the home page."""
+    shell = Shell(x, site, os.path.join(OUT, 'prog-overflow'), (40, 30, 800, 600))
+    try:
+        shell.wait_tabs(1, 0)
+        wait_for('the window at its place', lambda: window_rect(shell) == (40, 30, 800, 600), 30,
+                 lambda: window_rect(shell))
+        tab = shell.numbers('tab 0')[-4:]
+        for where in ((tab[0] + tab[2] + 60, tab[1] + tab[3] // 2), shell.panel_point(300, 300)):
+            click(x, shell.centre('button main 10'))
+            wait_for('the overflow bar', lambda: shell.numbers('button overflow 9'))
+            xdo(x, 'mousemove', '--sync', where[0], where[1])
+            xdo(x, 'click', 1)
+            wait_for('the overflow bar closed by a click at %s' % (where,),
+                     lambda: shell.numbers('button overflow 9') is None, 10)
+    finally:
+        shell.stop()
+
+
 if __name__ == '__main__':
     run_cases({'placement': case_placement, 'tray_place': case_tray_place, 'full_screen': case_full_screen,
-               'caption': case_caption, 'hints': case_hints})
+               'caption': case_caption, 'hints': case_hints, 'overflow': case_overflow})
