@@ -237,6 +237,9 @@ class SessionBus:
     def click(self, name, path, caption):
         subprocess.run(WATCHER + ['click', name, path, caption], env=self.env, check=True, timeout=60)
 
+    def secondary(self, name, path):
+        subprocess.run(WATCHER + ['secondary', name, path], env=self.env, check=True, timeout=60)
+
     def stop(self):
         for p in (self.watcher, self.daemon):
             if p is None:
@@ -266,7 +269,12 @@ def case_sni(x, site):
         assert all(r[2] for r in item['rows']), item['rows']
         wid = main_window_id(x, shell)
 
-        # With only the host's item, the close button with CloseToTray still hides the window.
+        # With only the host's item, the close button with CloseToTray still hides the window; the
+        # item's secondary activation (a host has no double-click) brings it back.
+        press_caption_button(x, shell, 0)
+        wait_hidden(x, shell, wid)
+        bus.secondary(name, path)
+        wait_back(x, shell, wid)
         press_caption_button(x, shell, 0)
         wait_hidden(x, shell, wid)
         # "显示/隐藏" from the host's menu brings it back, and hides it again.

@@ -7,6 +7,7 @@ usage: sni_watcher.py                      the watcher: prints "ready" once it o
                                            ends on SIGTERM
        sni_watcher.py item SENDER PATH     the item's title, icon file and menu rows, as JSON
        sni_watcher.py click SENDER PATH CAPTION   sends "clicked" to the menu row of that caption
+       sni_watcher.py secondary SENDER PATH      the item's secondary activation (a middle click)
 
 Runs under the system's Python, which has the GObject bindings (python3-gi).
 """
@@ -71,7 +72,9 @@ def item(name, path):
 def main():
     if len(sys.argv) > 1:
         found, call = item(sys.argv[2], sys.argv[3])
-        if sys.argv[1] == 'click':
+        if sys.argv[1] == 'secondary':
+            call(sys.argv[3], 'org.kde.StatusNotifierItem', 'SecondaryActivate', (0, 0), '(ii)')
+        elif sys.argv[1] == 'click':
             row = [r[1] for r in found['rows'] if r[0] == sys.argv[4]][0]
             call(found['menu'], 'com.canonical.dbusmenu', 'Event', (row, 'clicked', GLib.Variant('s', ''), 0), '(isvu)')
         else:
