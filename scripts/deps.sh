@@ -10,6 +10,7 @@ PACKAGES=(
   xvfb xauth xdotool x11-utils imagemagick fonts-noto-cjk trayer openbox
   python3 hyperfine desktop-file-utils appstream
   libarchive-dev minisign
+  libayatana-appindicator3-dev dbus-daemon python3-gi
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

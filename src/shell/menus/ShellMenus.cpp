@@ -113,6 +113,50 @@ void ShellMenus::ShowTrayMenu(const GdkEvent* trigger) {
     m.popup_at_pointer(trigger);
 }
 
+GtkMenu* ShellMenus::HostTrayMenu() {
+    if (hostTrayMenu_) return hostTrayMenu_->gobj();
+    hostTrayMenu_ = std::make_unique<Gtk::Menu>();
+    for (const MenuEntry& e : TrayMenuEntries()) {
+        if (e.separator) {
+            hostTrayMenu_->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
+            continue;
+        }
+        Gtk::MenuItem* item = nullptr;
+        if (e.check) {
+            auto* check = Gtk::manage(new Gtk::CheckMenuItem(e.caption));
+            hostTrayStates_.push_back([this, check, command = e.command] {
+                if (check->get_active() != controller_.Checked(command)) check->set_active(controller_.Checked(command));
+            });
+            item = check;
+        } else {
+            item = Gtk::manage(new Gtk::MenuItem(e.caption));
+        }
+        if (e.enabled)
+            hostTrayStates_.push_back([this, item, enabled = e.enabled] { item->set_sensitive(enabled(controller_)); });
+        if (e.command != ShellCommand::kNone)
+            item->signal_activate().connect([this, command = e.command] {
+                if (!settingChecks_) controller_.Run(command);
+            });
+        hostTrayMenu_->append(*item);
+    }
+    hostTrayMenu_->show_all();
+    RefreshHostTrayMenu();
+    if (!hostTrayStates_.empty())
+        hostTrayTimer_ = Glib::signal_timeout().connect(
+            [this] {
+                RefreshHostTrayMenu();
+                return true;
+            },
+            500);
+    return hostTrayMenu_->gobj();
+}
+
+void ShellMenus::RefreshHostTrayMenu() {
+    settingChecks_ = true;
+    for (const auto& set : hostTrayStates_) set();
+    settingChecks_ = false;
+}
+
 void ShellMenus::ShowGameMenu(const GameMenu& menu, std::function<void(const GameMenu&, const GameMenu::Item&)> run,
                               std::function<void()> closed, Gtk::Widget* anchor, Gdk::Rectangle rect) {
     menu_ = NewMenu();

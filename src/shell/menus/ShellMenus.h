@@ -19,6 +19,9 @@ namespace xyf {
 class ShellMenus {
 public:
     ShellMenus(Gtk::Window& owner, ShellController& controller) : owner_(owner), controller_(controller) {}
+    ~ShellMenus() { hostTrayTimer_.disconnect(); }
+    ShellMenus(const ShellMenus&) = delete;
+    ShellMenus& operator=(const ShellMenus&) = delete;
 
     // At the pointer, for the tab the tab bar remembered.
     void ShowTabMenu();
@@ -30,6 +33,10 @@ public:
     void ShowMainMenu(int x, int y, std::function<void()> closed);
     // The tray menu at the pointer of the press on the tray icon.
     void ShowTrayMenu(const GdkEvent* trigger);
+
+    // The tray menu as a StatusNotifierItem host shows it: plain items from the same rows, kept
+    // in step with the commands' states while the menus live.
+    GtkMenu* HostTrayMenu();
 
     // The side bar's game menu at the pointer, or under `rect` of `anchor` when one is given (the
     // menu key): its items in order, each running `run`; `closed` once the menu has gone and a
@@ -51,9 +58,16 @@ private:
     void Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bool checksWhenShown);
     void ReportShowing(Gtk::Menu& menu);
 
+    // The host renders its copy of the menu without asking us first: the states are refreshed
+    // on a timer instead of when it opens.
+    void RefreshHostTrayMenu();
+
     Gtk::Window& owner_;
     ShellController& controller_;
     std::unique_ptr<Gtk::Menu> menu_;
+    std::unique_ptr<Gtk::Menu> hostTrayMenu_;
+    std::vector<std::function<void()>> hostTrayStates_;
+    sigc::connection hostTrayTimer_;
     // While a check mark is set from its command's state: setting it activates the item.
     bool settingChecks_ = false;
 };

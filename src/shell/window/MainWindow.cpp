@@ -64,7 +64,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
 
     BuildWidgets();
 
-    tray_ = std::make_unique<TrayIcon>();
+    tray_ = std::make_unique<TrayIcon>(menus_.HostTrayMenu());
     tray_->onClick = [this] { TrayClick(*this); };
     tray_->onRestore = [this] { ShowWithTaskbarButton(); };
     tray_->onMenu = [this](const GdkEvent* press) { menus_.ShowTrayMenu(press); };

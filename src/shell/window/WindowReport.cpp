@@ -102,6 +102,8 @@ void WindowReport::OnAfterPaint(GdkFrameClock*, gpointer self) {
 
 std::string WindowReport::TrayLine() const {
     if (!tray_) return {};
+    // A host's item has no place on our display: "tray 2" while the host shows it.
+    if (tray_->ItemOfHost()) return tray_->Embedded() ? "tray 2\n" : "tray 0\n";
     GdkRectangle area{};
     if (!tray_->Geometry(area)) return "tray 0\n";
     return "tray 1 " + std::to_string(area.x) + " " + std::to_string(area.y) + " " + std::to_string(area.width) + " " +

@@ -4,20 +4,28 @@
 usage: shell_e2e_tray.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 
 Cases: tray (a tray host from Debian, trayer, on the test's display: hiding to it and coming
-back, the tray menu, "退出"), click (a single click on the icon shows, raises and hides), no_tray (no notification area: the window stays reachable), about
+back, the tray menu, "退出"), click (a single click on the icon shows, raises and hides), sni (a
+StatusNotifierItem watcher with a host on a session bus of the test's own and no XEmbed tray: the
+item registers, its menu holds the tray menu's rows, its items act), no_tray (no notification area:
+the window stays reachable), about
 (the caption's menu button, the main menu, the about dialog and its link).
 
 Built on shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 """
 
+import json
 import os
 import re
 import subprocess
+import threading
 import time
 
 from shell_harness import (GAME, OUT, Shell, bitmap_size, caption_button, click, dialog_button, find_window, grab, hover,
                            press_caption_button, run_cases, screenshot, skin_metrics, still, wait_for, window_gone,
                            window_ids, xdo)
+
+# The host side runs under the system's Python, which has the GObject bindings.
+SYSTEM_PYTHON = '/usr/bin/python3'
 
 TRAY_MENU = ['显示/隐藏', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '检查新版本', '-', '退出']
 MAIN_MENU = ['登录帐号', '-', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '检查新版本', '在线帮助']
@@ -245,6 +253,100 @@ def case_click(x, site):
         tray.stop()
 
 
+WATCHER = [SYSTEM_PYTHON, os.path.join(os.path.dirname(os.path.abspath(__file__)), 'sni_watcher.py')]
+
+
+class SessionBus:
+    """A private D-Bus session bus with a StatusNotifierItem watcher on it that reports a host."""
+
+    def __init__(self):
+        self.daemon = subprocess.Popen(['dbus-daemon', '--session', '--nofork', '--print-address=1'],
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        self.watcher = None
+        self.items = []
+        try:
+            self.address = self.daemon.stdout.readline().strip()
+            assert self.address, 'dbus-daemon gave no address'
+            self.env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=self.address)
+            self.watcher = subprocess.Popen(WATCHER, env=self.env, stdout=subprocess.PIPE, text=True)
+            assert self.watcher.stdout.readline().strip() == 'ready', 'the watcher did not start'
+        except BaseException:
+            self.stop()
+            raise
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.watcher.stdout:
+            parts = line.split()
+            if parts and parts[0] == 'item':
+                self.items.append((parts[1], parts[2]))
+
+    def item(self, name, path):
+        """The item's title, icon file and menu rows ([caption or '-', id, enabled]), as a host reads them."""
+        out = subprocess.run(WATCHER + ['item', name, path], env=self.env, stdout=subprocess.PIPE, text=True,
+                             check=True, timeout=60).stdout
+        return json.loads(out)
+
+    def click(self, name, path, caption):
+        subprocess.run(WATCHER + ['click', name, path, caption], env=self.env, check=True, timeout=60)
+
+    def secondary(self, name, path):
+        subprocess.run(WATCHER + ['secondary', name, path], env=self.env, check=True, timeout=60)
+
+    def stop(self):
+        for p in (self.watcher, self.daemon):
+            if p is None:
+                continue
+            if p.poll() is None:
+                p.terminate()
+            try:
+                p.wait(10)
+            except subprocess.TimeoutExpired:
+                p.kill()
+                p.wait()
+
+
+def case_sni(x, site):
+    bus = SessionBus()
+    os.environ['DBUS_SESSION_BUS_ADDRESS'] = bus.address
+    shell = TrayShell(x, site, os.path.join(OUT, 'prog-sni'), (0, 0, 800, 600))
+    try:
+        shell.wait_tabs(1, 0)
+        name, path = wait_for('the item registered', lambda: bus.items and bus.items[0], 30)
+        wait_for('the item reported shown', lambda: shell.numbers('tray') == [2], 30)
+        item = bus.item(name, path)
+        assert item['title'] == '星游坊', item
+        assert os.path.getsize(item['icon']) > 0, item
+        # The tray menu's rows, every one enabled while no update check runs.
+        assert [r[0] for r in item['rows']] == TRAY_MENU, item['rows']
+        assert all(r[2] for r in item['rows']), item['rows']
+        wid = main_window_id(x, shell)
+
+        # With only the host's item, the close button with CloseToTray still hides the window; the
+        # item's secondary activation (a host has no double-click) brings it back.
+        press_caption_button(x, shell, 0)
+        wait_hidden(x, shell, wid)
+        bus.secondary(name, path)
+        wait_back(x, shell, wid)
+        press_caption_button(x, shell, 0)
+        wait_hidden(x, shell, wid)
+        # "显示/隐藏" from the host's menu brings it back, and hides it again.
+        bus.click(name, path, '显示/隐藏')
+        wait_back(x, shell, wid)
+        bus.click(name, path, '显示/隐藏')
+        wait_hidden(x, shell, wid)
+        # "退出" ends the shell at once, with askClose set and no prompt.
+        bus.click(name, path, '退出')
+        wait_for('the shell to end', lambda: shell.proc.poll() is not None, 30)
+        assert shell.proc.returncode == 0, shell.proc.returncode
+        assert not window_ids(x, '关闭提示'), 'the close prompt came up'
+        assert not os.path.exists(item['icon']), 'the icon file was left behind'
+    finally:
+        shell.stop()
+        bus.stop()
+        os.environ.pop('DBUS_SESSION_BUS_ADDRESS', None)
+
+
 def case_no_tray(x, site):
     shell = TrayShell(x, site, os.path.join(OUT, 'prog-no-tray'), (0, 0, 800, 600))
     try:
@@ -325,4 +427,4 @@ def case_about(x, site):
 
 
 if __name__ == '__main__':
-    run_cases({'tray': case_tray, 'click': case_click, 'no_tray': case_no_tray, 'about': case_about})
+    run_cases({'tray': case_tray, 'click': case_click, 'sni': case_sni, 'no_tray': case_no_tray, 'about': case_about})
