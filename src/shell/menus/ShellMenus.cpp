@@ -85,6 +85,9 @@ void ShellMenus::ShowToolMenu(ToolMenu menu, OwnerDrawnBar& bar, int x, int y) {
     Gtk::Menu& m = Build(menu == ToolMenu::kRefresh ? RefreshMenuEntries() : AccountMenuEntries());
     m.show_all();
     if (!m.get_attach_widget()) m.attach_to_widget(owner_);
+    // The button's tooltip, still on its delay, would come up over the menu; the bar's next
+    // pointer move gives the bar its tooltip back.
+    bar.set_has_tooltip(false);
     // The bar has no window of its own: its point in its toplevel's window (the main window's,
     // or the overflow bar's).
     Gtk::Widget* top = bar.get_toplevel();

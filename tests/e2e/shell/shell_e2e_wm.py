@@ -152,6 +152,7 @@ def case_caption(x, site):
             shell.wait_tabs(1, 0)
             wait_for('the window at its place', lambda: window_rect(shell) == place, 30, lambda: window_rect(shell))
             th, _ = skin_metrics()
+            wid = main_window_id(x, shell)
 
             def caption_point():
                 wx, wy, _, _ = window_rect(shell)
@@ -162,8 +163,12 @@ def case_caption(x, site):
                     xdo(x, 'mousemove', '--sync', point[0], point[1])
                     time.sleep(0.6)  # past the double-click time: the next two clicks are a pair of their own
                     xdo(x, 'click', '--repeat', 2, '--delay', 80, 1)
+                    maximised = expected != place
+                    # The rectangle and the manager's state both settled before the next pair.
                     wait_for('the window at %s after a double-click' % (expected,),
-                             lambda: window_rect(shell) == expected, 30, lambda: window_rect(shell))
+                             lambda: window_rect(shell) == expected and
+                             ('_NET_WM_STATE_MAXIMIZED_VERT' in wm_states(x, wid)) == maximised, 30,
+                             lambda: (window_rect(shell), wm_states(x, wid)))
             point = caption_point()
             drag(x, point, (point[0] + 100, point[1] + 50))
             moved = (place[0] + 100, place[1] + 50, place[2], place[3])
