@@ -729,10 +729,29 @@ TEST_F(HostE2E, CheckFieldGetsTheFocusAndTheFormIsNotSubmitted) {
 
 // ---- new windows, duplicates, sessions ----
 
+void RunXdotool(const std::vector<std::string>& args);
+
+// A real press on an element of a tab's page: a script's own click opens no window.
+void ClickInPage(Shell& shell, const std::string& plug, const std::string& selector) {
+    const Shell::Tab* tab = shell.TabOf(plug);
+    ASSERT_NE(nullptr, tab);
+    gtk_window_present(GTK_WINDOW(tab->window));
+    shell.Pump(300);
+    const std::string rect = shell.Eval(
+        plug, "(function(){var r=document.querySelector('" + selector + "').getBoundingClientRect();"
+              "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
+    int x = 0, y = 0;
+    ASSERT_EQ(2, std::sscanf(rect.c_str(), "%d %d", &x, &y)) << rect;
+    gint originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(tab->socket), &originX, &originY);
+    RunXdotool({"mousemove", "--sync", std::to_string(originX + x), std::to_string(originY + y)});
+    RunXdotool({"click", "1"});
+}
+
 TEST_F(HostE2E, NewWindowBecomesAFurtherTabOfTheSameProcessAndSession) {
     const std::string plug = Open(Site("/games/popup/"));
     std::size_t mark = shell_->Mark();
-    shell_->Eval(plug, "document.getElementById('newwin').click(),'ok'");
+    ClickInPage(*shell_, plug, "#newwin");
     const std::string popup = shell_->NextTab(mark);
     ASSERT_NE(plug, popup);
     EXPECT_EQ("", shell_->TabOf(popup)->launch);
