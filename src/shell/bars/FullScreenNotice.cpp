@@ -26,12 +26,12 @@ FullScreenNotice::FullScreenNotice(Gtk::Window& owner) : owner_(owner) {
     window_.add(label_);
     window_.set_transient_for(owner_);
     // The owner grows to full size after the notice was placed: it follows.
-    placeOnResize_ = owner_.signal_configure_event().connect(
-        [this](GdkEventConfigure*) {
+    // Its allocation, not its configure event: the width is the new one only once allocated.
+    placeOnResize_ = owner_.signal_size_allocate().connect(
+        [this](Gtk::Allocation&) {
             if (window_.get_visible()) Place();
-            return false;
         },
-        false);
+        true);
 }
 
 FullScreenNotice::~FullScreenNotice() {
