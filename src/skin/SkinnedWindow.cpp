@@ -150,8 +150,10 @@ SkinnedWindow::SkinnedWindow(bool dialogStyle, int clientWidth, int clientHeight
 }
 
 SkinnedWindow::~SkinnedWindow() {
-    // The buttons go with the client area after this; losing the focus then must not reach them.
+    // The buttons go with the client area after this; losing the focus then must not reach them,
+    // and the window must not keep a focused button that is already gone when it is disposed.
     focusMarks_.disconnect();
+    unset_focus();
     if (g_modalWait == this) g_modalWait = nullptr;
     if (g_captionPress.window == this) g_captionPress.window = nullptr;
 }
@@ -283,7 +285,11 @@ FrameHit SkinnedWindow::HitAt(int x, int y) const {
 }
 
 void SkinnedWindow::SetHotButton(int i) {
-    if (i == hotButton_) return;
+    if (i == hotButton_) {
+        // A menu or a dialog hid the hint meanwhile: the pointer still on the button shows it again.
+        if (i >= 0 && hint_ && !hint_->get_visible()) ShowHint(i);
+        return;
+    }
     hotButton_ = i;
     RepaintCaption();
     ShowHint(i);

@@ -24,7 +24,9 @@ MENU_LIMIT = 1.0
 
 class AccountShell(Shell):
     def prepare(self):
-        self.store_accounts([{'location': GAME, 'user': 'zhangsan', 'caption': GAME_TITLE, 'pass': 'pw-one'}])
+        # Saved on the demo site's own origin, so it is filled there without a question.
+        self.store_accounts([{'location': GAME, 'user': 'zhangsan', 'caption': GAME_TITLE, 'pass': 'pw-one',
+                              'origin': self.site.base.rstrip('/')}])
 
 
 def timed(what, pred, start, timeout=45.0):

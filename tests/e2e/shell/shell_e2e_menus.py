@@ -295,12 +295,13 @@ def case_transfer(x, site):
             find_window(x, '确认')
             [box] = window_ids(x, '确认')
             if answer == 0:
-                # Esc in a message box changes nothing there; any key going down hides the overflow bar.
+                # A key the message box does not answer changes nothing there; any key going down
+                # hides the overflow bar.
                 focus(x, '确认')
-                xdo(x, 'key', 'Escape')
+                xdo(x, 'key', 'a')
                 wait_for('overflow bar hidden by a key', lambda: shell.numbers('button overflow 7') is None)
                 time.sleep(0.5)
-                assert window_ids(x, '确认') == [box], 'Esc answered the message box'
+                assert window_ids(x, '确认') == [box], 'a letter answered the message box'
             screenshot(x, 'overwrite-%d.png' % answer)
             click(x, dialog_button(x, '确认', answer))
             # The next question comes in a window of its own, under the same title.
