@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian package the build, the tests and the demo run need.
+# Installs every Debian package the build, the tests and the demo run need, and any named on the
+# command line (scripts/package.sh adds its own).
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
@@ -11,6 +12,7 @@ PACKAGES=(
   python3 hyperfine desktop-file-utils appstream
   libarchive-dev minisign
   libayatana-appindicator3-dev dbus-daemon python3-gi
+  "$@"
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
