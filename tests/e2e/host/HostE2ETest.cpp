@@ -731,20 +731,33 @@ TEST_F(HostE2E, CheckFieldGetsTheFocusAndTheFormIsNotSubmitted) {
 
 void RunXdotool(const std::vector<std::string>& args);
 
+// Where on the screen the centre of an element of a tab's page lies.
+std::pair<int, int> PagePoint(Shell& shell, const std::string& plug, const std::string& selector) {
+    const Shell::Tab* tab = shell.TabOf(plug);
+    const std::string rect = shell.Eval(
+        plug, "(function(){var r=document.querySelector('" + selector + "').getBoundingClientRect();"
+              "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
+    int x = 0, y = 0;
+    if (!tab || std::sscanf(rect.c_str(), "%d %d", &x, &y) != 2) {
+        ADD_FAILURE() << "no " << selector << " in " << plug << ": " << rect;
+        return {0, 0};
+    }
+    gint originX = 0, originY = 0;
+    gdk_window_get_origin(gtk_widget_get_window(tab->socket), &originX, &originY);
+    return {originX + x, originY + y};
+}
+
+void MovePointer(std::pair<int, int> point) {
+    RunXdotool({"mousemove", "--sync", std::to_string(point.first), std::to_string(point.second)});
+}
+
 // A real press on an element of a tab's page: a script's own click opens no window.
 void ClickInPage(Shell& shell, const std::string& plug, const std::string& selector) {
     const Shell::Tab* tab = shell.TabOf(plug);
     ASSERT_NE(nullptr, tab);
     gtk_window_present(GTK_WINDOW(tab->window));
     shell.Pump(300);
-    const std::string rect = shell.Eval(
-        plug, "(function(){var r=document.querySelector('" + selector + "').getBoundingClientRect();"
-              "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
-    int x = 0, y = 0;
-    ASSERT_EQ(2, std::sscanf(rect.c_str(), "%d %d", &x, &y)) << rect;
-    gint originX = 0, originY = 0;
-    gdk_window_get_origin(gtk_widget_get_window(tab->socket), &originX, &originY);
-    RunXdotool({"mousemove", "--sync", std::to_string(originX + x), std::to_string(originY + y)});
+    MovePointer(PagePoint(shell, plug, selector));
     RunXdotool({"click", "1"});
 }
 
@@ -898,15 +911,8 @@ TEST_F(HostE2E, EnterTabAndBackspaceWorkInAnEmbeddedPage) {
     RunXdotool({"windowraise", std::to_string(xid)});
     RunXdotool({"windowfocus", "--sync", std::to_string(xid)});
 
-    const std::string rect = shell_->Eval(
-        plug, "(function(){var r=document.getElementById('user').getBoundingClientRect();"
-              "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
-    int x = 0, y = 0;
-    ASSERT_EQ(2, std::sscanf(rect.c_str(), "%d %d", &x, &y)) << rect;
-    gint originX = 0, originY = 0;
-    gdk_window_get_origin(gtk_widget_get_window(tab->socket), &originX, &originY);
-    RunXdotool({"mousemove", "--sync", std::to_string(originX + x), std::to_string(originY + y)});
-    RunXdotool({"click", "1"});
+    const std::pair<int, int> field = PagePoint(*shell_, plug, "#user");
+    ClickInPage(*shell_, plug, "#user");
     shell_->Pump(300);
     RunXdotool({"type", "--delay", "40", "keyuserx"});
     RunXdotool({"key", "--delay", "40", "BackSpace", "Tab"});
@@ -915,16 +921,11 @@ TEST_F(HostE2E, EnterTabAndBackspaceWorkInAnEmbeddedPage) {
     EXPECT_EQ("keyuser", shell_->Eval(plug, "document.getElementById('user').value"));
 
     // The mouse over a link shows its address as the status text, and leaving it clears it.
-    const std::string link = shell_->Eval(
-        plug, "(function(){var r=document.querySelector('nav a').getBoundingClientRect();"
-              "return Math.round(r.left+r.width/2)+' '+Math.round(r.top+r.height/2);})()");
-    int lx = 0, ly = 0;
-    ASSERT_EQ(2, std::sscanf(link.c_str(), "%d %d", &lx, &ly)) << link;
     std::size_t mark = shell_->Mark();
-    RunXdotool({"mousemove", "--sync", std::to_string(originX + lx), std::to_string(originY + ly)});
+    MovePointer(PagePoint(*shell_, plug, "nav a"));
     shell_->Expect("status", plug, [](const Event& e) { return e.args[0] == Site("/"); }, mark);
     mark = shell_->Mark();
-    RunXdotool({"mousemove", "--sync", std::to_string(originX + x), std::to_string(originY + y + 200)});
+    MovePointer({field.first, field.second + 200});
     shell_->Expect("status", plug, [](const Event& e) { return e.args[0].empty(); }, mark);
 
     RunXdotool({"key", "Return"});
