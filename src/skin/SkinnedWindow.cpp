@@ -9,6 +9,7 @@
 #include <gdkmm/cursor.h>
 #include <gdkmm/seat.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/stylecontext.h>
 #include <glibmm/main.h>
 #include <gdk/gdkkeysyms.h>
@@ -126,7 +127,11 @@ void ApplySkinStyle() {
 }
 
 SkinnedWindow::SkinnedWindow(bool dialogStyle, int clientWidth, int clientHeight)
-    : dialogStyle_(dialogStyle), designedWidth_(clientWidth), designedHeight_(clientHeight) {
+    : dialogStyle_(dialogStyle),
+      designedWidth_(clientWidth),
+      designedHeight_(clientHeight),
+      captionClicks_(static_cast<std::uint32_t>(Gtk::Settings::get_default()->property_gtk_double_click_time()),
+                     Gtk::Settings::get_default()->property_gtk_double_click_distance()) {
     ApplySkinStyle();
     set_decorated(false);
     set_app_paintable(true);
@@ -364,22 +369,24 @@ bool SkinnedWindow::on_leave_notify_event(GdkEventCrossing* e) {
 bool SkinnedWindow::on_button_press_event(GdkEventButton* e) {
     int x = static_cast<int>(e->x), y = static_cast<int>(e->y);
     FrameHit h = HitAt(x, y);
-    if (e->type == GDK_2BUTTON_PRESS) {
-        if (h.code == kHtCaption && !dialogStyle_ && e->button == 1) {
-            if (maximised_) unmaximize();
-            else maximize();
-        }
-        return true;
-    }
+    // Double-clicks come from our own pairing of single presses (see ClickPairing).
     if (e->type != GDK_BUTTON_PRESS) return true;
     Gdk::WindowEdge edge;
     if (e->button == 1 && h.code == kHtCaption) {
         SetHotButton(-1);
+        if (captionClicks_.Press(e->time, static_cast<int>(e->x_root), static_cast<int>(e->y_root)) &&
+            !dialogStyle_) {
+            g_captionPress.window = nullptr;
+            if (maximised_) unmaximize();
+            else maximize();
+            return true;
+        }
         // The window manager's move starts only once the pointer moves past the drag threshold:
         // started on the press, it would take the second press of a double-click for itself.
         g_captionPress = {this, static_cast<int>(e->x_root), static_cast<int>(e->y_root)};
         return true;
     }
+    captionClicks_.Forget();
     if (e->button == 1 && ResizeEdge(h.code, edge)) {
         begin_resize_drag(edge, static_cast<int>(e->button), static_cast<int>(e->x_root), static_cast<int>(e->y_root),
                           e->time);

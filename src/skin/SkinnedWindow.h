@@ -1,4 +1,5 @@
 #pragma once
+#include "skin/ClickPairing.h"
 #include "skin/OwnerDrawnBar.h"
 #include "skin/Skin.h"
 
@@ -108,6 +109,7 @@ private:
     bool fullScreen_ = false;
     bool maximised_ = false;
     bool buttonHeld_ = false;
+    ClickPairing captionClicks_;
     int shapeWidth_ = -1, shapeHeight_ = -1;
     sigc::connection focusMarks_;
 };
