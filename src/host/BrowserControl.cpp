@@ -1,5 +1,6 @@
 #include "host/BrowserControl.h"
 
+#include "host/PageSnapshot.h"
 #include "host/TabHostDuplicate.h"
 #include "platform/ProgramPaths.h"
 
@@ -143,6 +144,8 @@ CommandActions BrowserControl::Actions() {
     actions.capture = [this] { return CaptureNow(); };
     actions.startRefreshTimer = [this](unsigned periodMs) { StartRefreshTimer(periodMs); };
     actions.stopRefreshTimer = [this] { StopRefreshTimer(); };
+    actions.setMuted = [this](bool muted) { SetMuted(muted); };
+    actions.setZoom = [this](int percent) { SetZoom(percent); };
     return actions;
 }
 
@@ -158,6 +161,18 @@ void BrowserControl::StopLoading() {
 void BrowserControl::Reload() { if (View()) webkit_web_view_reload(View()); }
 void BrowserControl::TerminateWebProcess() { if (View()) webkit_web_view_terminate_web_process(View()); }
 bool BrowserControl::CaptureNow() { return capture_.CaptureNow(); }
+
+void BrowserControl::SetMuted(bool muted) {
+    if (View()) webkit_web_view_set_is_muted(View(), muted);
+}
+
+void BrowserControl::SetZoom(int percent) {
+    if (View()) webkit_web_view_set_zoom_level(View(), percent / 100.0);
+}
+
+std::int64_t BrowserControl::Snapshot(const std::string& path) {
+    return View() ? SaveSnapshot(View(), path) : SNAPSHOT_NO_PICTURE;
+}
 
 void BrowserControl::StartRefreshTimer(unsigned periodMs) {
     StopRefreshTimer();

@@ -72,6 +72,11 @@ public:
     void Reload();
     void Navigate(const std::string& address);
     bool CaptureNow();
+    void SetMuted(bool muted);
+    void SetZoom(int percent);
+    // The visible page as PNG at `path`; waits for the picture while the main loop keeps
+    // running. Answers as WM_HOST_SNAPSHOT does.
+    std::int64_t Snapshot(const std::string& path);
     void StartRefreshTimer(unsigned periodMs);
     void StopRefreshTimer();
     // For tests of a crashed page: ends the page's web process.

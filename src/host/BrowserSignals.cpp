@@ -37,6 +37,14 @@ void BrowserSignals::Connect() {
         g_object_get(p, "embedded", &embedded, nullptr);
         if (embedded) gtk_widget_show(GTK_WIDGET(p));
     }), this);
+    // Ctrl with the wheel zooms; the page does not scroll for it.
+    g_signal_connect(view, "scroll-event", G_CALLBACK(+[](GtkWidget*, GdkEventScroll* e, gpointer self) -> gboolean {
+        return static_cast<BrowserSignals*>(self)->OnScroll(*e);
+    }), this);
+    for (const char* property : {"notify::is-playing-audio", "notify::is-muted"})
+        g_signal_connect(view, property, G_CALLBACK(+[](GObject*, GParamSpec*, gpointer self) {
+            static_cast<BrowserSignals*>(self)->OnAudioChanged();
+        }), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer self) {
         static_cast<BrowserSignals*>(self)->OnLoadChanged(event);
     }), this);
@@ -98,11 +106,52 @@ void BrowserSignals::OnPlugDestroyed() {
     if (!control_.closing_) delete &control_;
 }
 
+namespace {
+
+// The shell key a key press stands for; 0 for one the page gets.
+std::int64_t ShellKeyOf(const GdkEventKey& e) {
+    if (e.keyval == GDK_KEY_F11) return SHELL_KEY_FULL_SCREEN;
+    const GdkModifierType mods = static_cast<GdkModifierType>(e.state & gtk_accelerator_get_default_mod_mask());
+    if (mods != GDK_CONTROL_MASK && mods != (GDK_CONTROL_MASK | GDK_SHIFT_MASK)) return 0;
+    switch (e.keyval) {
+    case GDK_KEY_plus:
+    case GDK_KEY_equal:
+    case GDK_KEY_KP_Add: return SHELL_KEY_ZOOM_IN;
+    case GDK_KEY_minus:
+    case GDK_KEY_underscore:
+    case GDK_KEY_KP_Subtract: return SHELL_KEY_ZOOM_OUT;
+    case GDK_KEY_0:
+    case GDK_KEY_KP_0:
+    case GDK_KEY_KP_Insert: return SHELL_KEY_ZOOM_RESET;
+    default: return 0;
+    }
+}
+
+}  // namespace
+
 bool BrowserSignals::OnKeyPress(const GdkEventKey& e) {
-    // F11 is the program's wherever the keyboard is, as a browser's is; the page never sees it.
-    if (e.keyval != GDK_KEY_F11) return false;
-    if (control_.channel_) control_.channel_->HandOverKey(SHELL_KEY_FULL_SCREEN);
+    // F11 and the zoom keys are the program's wherever the keyboard is, as a browser's are; the
+    // page never sees them.
+    const std::int64_t key = ShellKeyOf(e);
+    if (key == 0) return false;
+    if (control_.channel_) control_.channel_->HandOverKey(key);
     return true;
+}
+
+bool BrowserSignals::OnScroll(const GdkEventScroll& e) {
+    if ((e.state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return false;
+    double dy = 0;
+    if (e.direction == GDK_SCROLL_UP) dy = -1;
+    else if (e.direction == GDK_SCROLL_DOWN) dy = 1;
+    else if (e.direction == GDK_SCROLL_SMOOTH) dy = e.delta_y;
+    if (dy != 0 && control_.channel_) control_.channel_->HandOverKey(dy < 0 ? SHELL_KEY_ZOOM_IN : SHELL_KEY_ZOOM_OUT);
+    return true;
+}
+
+void BrowserSignals::OnAudioChanged() {
+    WebKitWebView* view = control_.View();
+    if (view && control_.channel_)
+        control_.channel_->AudioState(webkit_web_view_is_playing_audio(view), webkit_web_view_get_is_muted(view));
 }
 
 void BrowserSignals::OnLoadChanged(WebKitLoadEvent event) {

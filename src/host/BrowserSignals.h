@@ -26,6 +26,8 @@ public:
 private:
     void OnPlugDestroyed();
     bool OnKeyPress(const GdkEventKey& e);
+    bool OnScroll(const GdkEventScroll& e);
+    void OnAudioChanged();
     void OnLoadChanged(WebKitLoadEvent event);
     void OnProgress();
     void OnTitle();

@@ -10,6 +10,7 @@ BusHostChannel::BusHostChannel(Bus& bus, BrowserControl& control, WindowHandle c
     HostActions actions;
     static_cast<CommandActions&>(actions) = control.Actions();
     actions.duplicate = [&control] { control.Duplicate(); };
+    actions.snapshot = [&control](const std::string& path) { return control.Snapshot(path); };
     // The control owns this channel: it closes once the shell's WM_CLOSE has been answered.
     actions.close = [this] { CloseSoon(); };
     if (window_) endpoint_ = std::make_unique<HostEndpoint>(bus_, window_, std::move(location), std::move(actions),
@@ -62,6 +63,10 @@ void BusHostChannel::Progress(std::int64_t progress, std::int64_t maximum) {
 
 void BusHostChannel::HandOverKey(std::int64_t key) {
     if (endpoint_) endpoint_->HandOverKey(key);
+}
+
+void BusHostChannel::AudioState(bool playing, bool muted) {
+    if (endpoint_) endpoint_->AudioState(playing, muted);
 }
 
 bool BusHostChannel::SendCapturedAccount(const std::string& user, const std::string& password,

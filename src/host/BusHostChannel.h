@@ -29,6 +29,7 @@ public:
                              const std::string& origin) override;
     bool ConfirmFillSite(const std::string& origin) override;
     void HandOverKey(std::int64_t key) override;
+    void AudioState(bool playing, bool muted) override;
 
     WindowHandle Window() const { return window_; }
 

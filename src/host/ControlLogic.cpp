@@ -2,6 +2,8 @@
 
 #include "protocol/Messages.h"
 
+#include "protocol/ZoomLevels.h"
+
 #include <algorithm>
 
 namespace xyf {
@@ -25,6 +27,16 @@ CommandOutcome ControlLogic::Command(std::uint64_t wParam, std::int64_t code) {
         break;
     case HOST_CMD_CAPTURE:
         out.action = CommandOutcome::Do::Capture;
+        break;
+    case HOST_CMD_MUTE:
+        out.action = wParam != 0 ? CommandOutcome::Do::Mute : CommandOutcome::Do::Unmute;
+        break;
+    case HOST_CMD_ZOOM:
+        // Only a level the program offers; anything else leaves the page as it is.
+        if (wParam >= static_cast<std::uint64_t>(kMinZoomPercent) && wParam <= static_cast<std::uint64_t>(kMaxZoomPercent)) {
+            out.action = CommandOutcome::Do::Zoom;
+            out.zoomPercent = static_cast<int>(wParam);
+        }
         break;
     case HOST_CMD_REFRESH:
         if (wParam == REFRESH_QUERY) {
@@ -61,6 +73,13 @@ std::int64_t ControlLogic::Execute(std::uint64_t wParam, std::int64_t code, cons
     case CommandOutcome::Do::ReloadNow: run(actions.reload); break;
     case CommandOutcome::Do::StopLoading: run(actions.stop); break;
     case CommandOutcome::Do::Capture: return actions.capture && actions.capture() ? 1 : 0;
+    case CommandOutcome::Do::Mute:
+    case CommandOutcome::Do::Unmute:
+        if (actions.setMuted) actions.setMuted(out.action == CommandOutcome::Do::Mute);
+        break;
+    case CommandOutcome::Do::Zoom:
+        if (actions.setZoom) actions.setZoom(out.zoomPercent);
+        break;
     case CommandOutcome::Do::Nothing: break;
     }
     return out.result;

@@ -14,8 +14,9 @@ namespace xyf {
 
 // What the control must do for one WM_HOST_COMMAND.
 struct CommandOutcome {
-    enum class Do { Nothing, GoBack, GoForward, ReloadNow, StopLoading, Capture };
+    enum class Do { Nothing, GoBack, GoForward, ReloadNow, StopLoading, Capture, Mute, Unmute, Zoom };
     Do action = Do::Nothing;
+    int zoomPercent = 0;  // for Zoom
     std::int64_t result = 0;  // the command's answer (for Capture the control supplies it)
     bool stopRefreshTimer = false;
     unsigned startRefreshTimerMs = 0;  // 0: the refresh timer is not (re)started
@@ -32,6 +33,8 @@ struct CommandActions {
     // The auto-refresh timer (TIMER_AUTOREFRESH) of the control's window.
     std::function<void(unsigned periodMs)> startRefreshTimer;
     std::function<void()> stopRefreshTimer;
+    std::function<void(bool muted)> setMuted;
+    std::function<void(int percent)> setZoom;
 };
 
 class ControlLogic {

@@ -33,6 +33,8 @@ public:
     virtual bool ConfirmFillSite(const std::string& origin) = 0;
     // A key the control keeps from its page (SHELL_KEY_...): the shell acts on it.
     virtual void HandOverKey(std::int64_t /*key*/) {}
+    // The page started or stopped playing sound, or was muted or unmuted.
+    virtual void AudioState(bool /*playing*/, bool /*muted*/) {}
 };
 
 }  // namespace xyf

@@ -55,6 +55,11 @@ void HostEndpoint::HandOverKey(std::int64_t key) {
     if (mainForm_) bus_.Post(mainForm_, WM_HOST_SHELL_KEY, window_.id, key);
 }
 
+void HostEndpoint::AudioState(bool playing, bool muted) {
+    if (mainForm_)
+        bus_.Post(mainForm_, WM_HOST_AUDIO_STATE, window_.id, (playing ? AUDIO_PLAYING : 0) | (muted ? AUDIO_MUTED : 0));
+}
+
 bool HostEndpoint::SendCapturedAccount(const std::string& user, const std::string& password,
                                        const std::string& origin) {
     if (!mainForm_) return false;
@@ -83,6 +88,8 @@ std::int64_t HostEndpoint::HandleMessage(const BusMessage& m) {
     case WM_CLOSE:
         if (actions_.close) actions_.close();
         return 0;
+    case WM_HOST_SNAPSHOT:
+        return actions_.snapshot ? actions_.snapshot(m.payload) : SNAPSHOT_NO_PICTURE;
     default:
         return 0;
     }

@@ -14,6 +14,8 @@ namespace xyf {
 struct HostActions : CommandActions {
     std::function<void()> duplicate;
     std::function<void()> close;
+    // WM_HOST_SNAPSHOT: the visible page saved as PNG at the path; its answer.
+    std::function<std::int64_t(const std::string& path)> snapshot;
 };
 
 // The host side of the shell protocol for one host control window: the registration
@@ -53,6 +55,8 @@ public:
     bool ConfirmFillSite(const std::string& origin);
     // Hands a key the page does not get to the shell (SHELL_KEY_...).
     void HandOverKey(std::int64_t key);
+    // Whether the page plays sound and whether it is muted (WM_HOST_AUDIO_STATE).
+    void AudioState(bool playing, bool muted);
 
     bool AutoRefreshOn() const { return logic_->AutoRefresh(); }
     unsigned RefreshInterval() const { return logic_->RefreshInterval(); }

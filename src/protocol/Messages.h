@@ -47,6 +47,12 @@ inline constexpr std::uint32_t WM_HOST_FILL_SITE = 0x470;
 // A key the host keeps from its page, as browsers keep it from theirs, handed to the shell:
 // wParam the host window, lParam which key (below).
 inline constexpr std::uint32_t WM_HOST_SHELL_KEY = 0x471;
+// A host's page started or stopped playing sound, or was muted: wParam the host window,
+// lParam AUDIO_... bits.
+inline constexpr std::uint32_t WM_HOST_AUDIO_STATE = 0x490;
+// The shell asks a host for a picture of its visible page, saved as PNG at the path in the
+// payload. Answers SNAPSHOT_SAVED, SNAPSHOT_NO_PICTURE, or minus the errno of a failed write.
+inline constexpr std::uint32_t WM_HOST_SNAPSHOT = 0x491;
 
 // A second start asks the running shell to come to the front (the shell presents its window).
 inline constexpr std::uint32_t WM_SHELL_RAISE = 0x8001;
@@ -60,6 +66,17 @@ inline constexpr std::int64_t HOST_QUERY_ACTIVE_HOST = 1;
 
 // WM_HOST_SHELL_KEY keys (in lParam).
 inline constexpr std::int64_t SHELL_KEY_FULL_SCREEN = 1;  // F11
+inline constexpr std::int64_t SHELL_KEY_ZOOM_IN = 2;      // Ctrl with plus, Ctrl with the wheel up
+inline constexpr std::int64_t SHELL_KEY_ZOOM_OUT = 3;     // Ctrl with minus, Ctrl with the wheel down
+inline constexpr std::int64_t SHELL_KEY_ZOOM_RESET = 4;   // Ctrl with 0
+
+// WM_HOST_AUDIO_STATE bits (in lParam).
+inline constexpr std::int64_t AUDIO_PLAYING = 1;
+inline constexpr std::int64_t AUDIO_MUTED = 2;
+
+// WM_HOST_SNAPSHOT answers; a negative one is minus the errno of the failed write.
+inline constexpr std::int64_t SNAPSHOT_SAVED = 1;
+inline constexpr std::int64_t SNAPSHOT_NO_PICTURE = 0;  // the page gave no picture
 
 // WM_HOST_COMMAND codes (in lParam).
 inline constexpr std::int64_t HOST_CMD_BACK = 0;
@@ -67,6 +84,10 @@ inline constexpr std::int64_t HOST_CMD_FORWARD = 1;
 inline constexpr std::int64_t HOST_CMD_REFRESH = 2;
 inline constexpr std::int64_t HOST_CMD_STOP = 3;
 inline constexpr std::int64_t HOST_CMD_CAPTURE = 4;
+// wParam 1 mutes the page, 0 lets it sound again.
+inline constexpr std::int64_t HOST_CMD_MUTE = 5;
+// wParam the page's zoom in percent.
+inline constexpr std::int64_t HOST_CMD_ZOOM = 6;
 
 // HOST_CMD_REFRESH sub-commands (in wParam); any other value is an interval in seconds.
 inline constexpr std::uint64_t REFRESH_QUERY = 0;
@@ -96,6 +117,8 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_HOST_DUPLICATE, "WM_HOST_DUPLICATE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_HOST_FILL_SITE, "WM_HOST_FILL_SITE", MsgDirection::HostToShell, MsgMode::Send},
     {WM_HOST_SHELL_KEY, "WM_HOST_SHELL_KEY", MsgDirection::HostToShell, MsgMode::Post},
+    {WM_HOST_AUDIO_STATE, "WM_HOST_AUDIO_STATE", MsgDirection::HostToShell, MsgMode::Post},
+    {WM_HOST_SNAPSHOT, "WM_HOST_SNAPSHOT", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
     {WM_SETTEXT, "WM_SETTEXT", MsgDirection::BothWays, MsgMode::Send},
     {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},

@@ -30,7 +30,7 @@ TEST(ControlLogic, OtherCommandsAndUnknownCodes) {
     ControlLogic logic;
     EXPECT_EQ(Do::StopLoading, logic.Command(0, HOST_CMD_STOP).action);
     EXPECT_EQ(Do::Capture, logic.Command(0, HOST_CMD_CAPTURE).action);
-    for (std::int64_t code : {5, 100, -1}) {
+    for (std::int64_t code : {7, 100, -1}) {
         CommandOutcome out = logic.Command(1, code);
         EXPECT_EQ(Do::Nothing, out.action) << code;
         EXPECT_EQ(0, out.result);
@@ -88,6 +88,8 @@ struct Recorder {
         };
         a.startRefreshTimer = [this](unsigned ms) { calls.push_back("start " + std::to_string(ms)); };
         a.stopRefreshTimer = [this] { calls.push_back("stop timer"); };
+        a.setMuted = [this](bool muted) { calls.push_back(muted ? "mute" : "unmute"); };
+        a.setZoom = [this](int percent) { calls.push_back("zoom " + std::to_string(percent)); };
         return a;
     }
 };
@@ -108,6 +110,13 @@ TEST(ControlLogic, ExecuteRunsTheDecidedActionAndAnswers) {
         {7, HOST_CMD_REFRESH, {"stop timer", "start 7000"}, 0},
         {REFRESH_QUERY, HOST_CMD_REFRESH, {}, 1},
         {0, HOST_CMD_CAPTURE, {"capture"}, 0},
+        {1, HOST_CMD_MUTE, {"mute"}, 0},
+        {0, HOST_CMD_MUTE, {"unmute"}, 0},
+        {50, HOST_CMD_ZOOM, {"zoom 50"}, 0},
+        {300, HOST_CMD_ZOOM, {"zoom 300"}, 0},
+        {49, HOST_CMD_ZOOM, {}, 0},  // outside what the program offers: the page stays as it is
+        {301, HOST_CMD_ZOOM, {}, 0},
+        {0x100000064, HOST_CMD_ZOOM, {}, 0},  // 100 in the low bits does not count
         {0, 9, {}, 0},
     };
     ControlLogic logic;

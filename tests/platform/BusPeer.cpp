@@ -1,5 +1,7 @@
 // A peer process for the bus tests.
-//   bus_peer host SOCKET CONTAINER LOCATION [USER...]   a tab host, steered by XYF_PEER_* values
+//   bus_peer host SOCKET CONTAINER LOCATION [USER...]   a tab host, steered by XYF_PEER_* values;
+//                                                       its page plays sound when muted or unmuted
+//                                                       and shows its zoom as its title
 //   bus_peer race HOMESITE                               find or claim the shell; prints the role
 #include "platform/Bus.h"
 #include "platform/BusLocator.h"
@@ -49,6 +51,9 @@ int Host(int argc, char** argv) {
     }
     // Test-only: the duplicate command makes the host report a status text.
     actions.duplicate = [&ep] { ep->StatusTextChanged("status of " + ep->Reply().address); };
+    // Test-only: a page that plays sound, and whose zoom shows in its title.
+    actions.setMuted = [&ep](bool muted) { ep->AudioState(true, muted); };
+    actions.setZoom = [&ep](int percent) { ep->TitleChanged("zoom " + std::to_string(percent)); };
     HostEndpoint endpoint(*bus, window, args.size() > 2 ? args[2] : "", actions);
     ep = &endpoint;
     bus->onDisconnected = [loop] { g_main_loop_quit(loop); };
@@ -78,6 +83,7 @@ int Host(int argc, char** argv) {
     for (int i = 1; i <= posts; ++i) bus->Post(endpoint.MainForm(), WM_HOST_PROGRESS, window.id, i);
     std::string status = Env("XYF_PEER_STATUS");
     if (!status.empty()) endpoint.StatusTextChanged(status);
+    if (!Env("XYF_PEER_SOUND").empty()) endpoint.AudioState(true, false);
     std::string title = Env("XYF_PEER_TITLE");
     if (!title.empty()) endpoint.TitleChanged(title);
 

@@ -8,7 +8,8 @@ demo games whose login pages cover the capture and fill cases. Loopback only.
 
 Prints "PORT n" and "FRAMEPORT m" as its first two lines. The frame port serves the same site
 on a second origin, so a page of the main port can embed a cross-origin login frame. SIGTERM
-stops it. hostile.py serves /hostile/ and, after POST /api/banner?kind=hostile, the banner.
+stops it. hostile.py serves /hostile/ and, after POST /api/banner?kind=hostile, the banner;
+comforts.py serves /comfort/, a page for muting, zooming and pictures.
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
 logged-in account and the log of logins; /api/hits?path=P counts the requests for one path,
@@ -34,6 +35,7 @@ import time
 import urllib.parse
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
+import comforts
 import hostile
 
 CATALOGUE_VERSION = "2026.12.1"
@@ -268,7 +270,7 @@ class Handler(BaseHTTPRequestHandler):
         }
         if path in routes:
             return routes[path](sid, cookie, query)
-        answer = hostile.get(path, query)
+        answer = hostile.get(path, query) or comforts.get(path, query)
         if answer:
             return self.send(answer[0], answer[1], answer[2])
         if path.startswith("/update/"):

@@ -48,7 +48,15 @@ std::array<BitmapCopy, 3> ThreeSliceCopies(int sourceLeft, int slice, int source
     return out;
 }
 
-TabBarPaint CalcTabBar(TabBarState& bar, PixelSize client, int activeIndex, const std::vector<bool>& locked) {
+PixelRect PlaceAudioMark(PixelRect& text, int tabBarHeight) {
+    const PixelRect mark = RectAt(text.right - kAudioMarkSize, (tabBarHeight - kAudioMarkSize) / 2 + 2, kAudioMarkSize,
+                                  kAudioMarkSize);
+    text.right = mark.left - 2;
+    return mark;
+}
+
+TabBarPaint CalcTabBar(TabBarState& bar, PixelSize client, int activeIndex, const std::vector<bool>& locked,
+                       const std::vector<AudioMark>& audio) {
     int x = client.width - kTabBarMargin;
     for (int b : {kExitFullScreenButton, kNextTabButton, kPreviousTabButton}) {
         TabBarButton& button = bar.buttons[b];
@@ -86,6 +94,10 @@ TabBarPaint CalcTabBar(TabBarState& bar, PixelSize client, int activeIndex, cons
             t.text.left += 22;
         }
         if (t.active) t.text.right -= close.width;
+        if (i < static_cast<int>(audio.size()) && audio[i] != AudioMark::kNone) {
+            t.audio = audio[i];
+            t.audioMark = PlaceAudioMark(t.text, client.height);
+        }
         paint.tabs.push_back(t);
         x = right;
     }
@@ -124,6 +136,11 @@ TabBarHit TabBarHitTest(const TabBarState& bar, const TabBarPaint& paint, int ta
         for (const TabPaint& t : paint.tabs)
             if (t.bounds.left < x && x < t.bounds.left + kTabWidth) {
                 hit.index = t.index;
+                const PixelRect& m = t.audioMark;
+                if (!m.Empty() && m.left <= x && x < m.right && m.top <= y && y < m.bottom) {
+                    hit.onAudioMark = true;
+                    hit.hint = t.audio == AudioMark::kMuted ? kUnmuteHint : kMuteHint;
+                }
                 return hit;
             }
     }

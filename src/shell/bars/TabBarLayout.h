@@ -14,6 +14,12 @@ inline constexpr int kTabEdgeSlice = 5;      // tab_active.bmp / tab_unactive.bm
 inline constexpr int kTabIconSize = 16;      // ico_1.bmp cells
 inline constexpr int kLockIconImage = 4;
 inline constexpr int kProtectIconImage = 5;
+inline constexpr int kAudioMarkSize = 16;    // the speaker mark, drawn in the skin's text colour
+inline constexpr const char* kMuteHint = "静音";
+inline constexpr const char* kUnmuteHint = "取消静音";
+
+// The speaker mark of a tab: none, sound playing, or muted.
+enum class AudioMark { kNone, kPlaying, kMuted };
 
 enum TabBarButtonId { kCloseTabButton = 0, kPreviousTabButton = 1, kNextTabButton = 2, kExitFullScreenButton = 3 };
 
@@ -66,6 +72,8 @@ struct TabPaint {
     std::array<PixelRect, 3> faceSlices{};  // destinations of the left, middle and right slice
     PixelRect text;                         // the caption's clip rectangle
     PixelRect lockIcon;                     // empty unless locked
+    AudioMark audio = AudioMark::kNone;
+    PixelRect audioMark;                    // empty without a mark
 };
 
 struct TabBarPaint {
@@ -75,8 +83,13 @@ struct TabBarPaint {
 
 // Lays out the right-hand buttons, settles the first visible tab and places every tab that
 // fits left of the previous-tab button. Updates `bar` as drawing does: button lefts (the
-// close button follows the active tab) and firstVisible. `locked` has one entry per tab.
-TabBarPaint CalcTabBar(TabBarState& bar, PixelSize client, int activeIndex, const std::vector<bool>& locked);
+// close button follows the active tab) and firstVisible. `locked` has one entry per tab, and so
+// has `audio` unless it is empty (no marks).
+TabBarPaint CalcTabBar(TabBarState& bar, PixelSize client, int activeIndex, const std::vector<bool>& locked,
+                       const std::vector<AudioMark>& audio = {});
+
+// The speaker mark's place at the right end of a tab's caption area; the caption gives way.
+PixelRect PlaceAudioMark(PixelRect& text, int tabBarHeight);
 
 // Source cell of a tab bar button in tab_button.bmp: column = image column, row 3 when
 // disabled, else 1 while hovered, 2 while hovered and pressed, 0 otherwise.
@@ -91,7 +104,8 @@ std::string TabCaption(const std::string& title, const std::string& userName);
 
 struct TabBarHit {
     int index = -1;      // tab index, a button's hit index (-5..-2), or -1
-    std::string hint;    // a button's hint, also for a disabled one; tabs have none
+    std::string hint;    // a button's hint, also for a disabled one; a speaker mark's
+    bool onAudioMark = false;  // on the speaker mark of tab `index`: a press mutes or unmutes
 };
 
 // What lies under (x, y). Only tabs drawn by the last CalcTabBar can be hit; the tab count

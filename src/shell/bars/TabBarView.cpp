@@ -15,6 +15,34 @@ MouseButton ButtonOf(int button) {
     return MouseButton::kOther;
 }
 
+// A speaker in the skin's text colour: sound waves while it plays, a cross while muted.
+void DrawAudioMark(const Cairo::RefPtr<Cairo::Context>& cr, const PixelRect& r, bool muted) {
+    cr->save();
+    SetSourceColour(cr, TheSkin().settings.font.colour);
+    const double x = r.left, y = r.top, s = r.Width() / 16.0;
+    cr->move_to(x + 2 * s, y + 6 * s);
+    cr->line_to(x + 5 * s, y + 6 * s);
+    cr->line_to(x + 9 * s, y + 2.5 * s);
+    cr->line_to(x + 9 * s, y + 13.5 * s);
+    cr->line_to(x + 5 * s, y + 10 * s);
+    cr->line_to(x + 2 * s, y + 10 * s);
+    cr->close_path();
+    cr->fill();
+    cr->set_line_width(1.3 * s);
+    if (muted) {
+        cr->move_to(x + 10.5 * s, y + 5.5 * s);
+        cr->line_to(x + 15 * s, y + 10.5 * s);
+        cr->move_to(x + 15 * s, y + 5.5 * s);
+        cr->line_to(x + 10.5 * s, y + 10.5 * s);
+    } else {
+        cr->arc(x + 9 * s, y + 8 * s, 3 * s, -0.8, 0.8);
+        cr->begin_new_sub_path();
+        cr->arc(x + 9 * s, y + 8 * s, 5.5 * s, -0.8, 0.8);
+    }
+    cr->stroke();
+    cr->restore();
+}
+
 }  // namespace
 
 TabBarView::TabBarView(ShellController& controller) : controller_(controller) {
@@ -25,7 +53,15 @@ TabBarView::TabBarView(ShellController& controller) : controller_(controller) {
         index = hit.index;
         c.set_tooltip_text(hit.hint);
     };
-    bar_.OnMouseDown = [this](OwnerDrawnBar& c, int button, int, int) {
+    bar_.OnMouseDown = [this](OwnerDrawnBar& c, int button, int x, int y) {
+        // A left press on a tab's speaker mark mutes or unmutes it and leaves the tabs as they are.
+        const int windowHeight = c.get_toplevel()->get_allocated_height();
+        const TabBarHit hit =
+            TabBarHitTest(controller_.Flow().Bar(), paint_, c.get_allocated_height(), windowHeight, x, y);
+        if (button == 1 && hit.onAudioMark) {
+            controller_.ToggleMute(hit.index);
+            return;
+        }
         if (controller_.Flow().MouseDown(c.OverIndex(), ButtonOf(button), false) == TabBarAction::kOpenTabMenu &&
             onTabMenu)
             onTabMenu();
@@ -62,8 +98,12 @@ void TabBarView::Draw(const Cairo::RefPtr<Cairo::Context>& cr) {
     const SkinBitmap& bg = s[kBgTabbar];
     DrawSlice(cr, bg, {0, 0, bg.Width(), bg.Height()}, {0, 0, W, H}, false);
     std::vector<bool> locked;
-    for (int i = 0; i < static_cast<int>(tabs.size()); ++i) locked.push_back(flow.Locked(i));
-    paint_ = CalcTabBar(controller_.Flow().Bar(), {W, H}, controller_.Protocol().ActiveIndex(), locked);
+    std::vector<AudioMark> audio;
+    for (int i = 0; i < static_cast<int>(tabs.size()); ++i) {
+        locked.push_back(flow.Locked(i));
+        audio.push_back(tabs[i].muted ? AudioMark::kMuted : tabs[i].playingAudio ? AudioMark::kPlaying : AudioMark::kNone);
+    }
+    paint_ = CalcTabBar(controller_.Flow().Bar(), {W, H}, controller_.Protocol().ActiveIndex(), locked, audio);
     for (const TabPaint& t : paint_.tabs) {
         const SkinBitmap& face = t.active ? s[kTabActive] : s[kTabUnactive];
         for (int k = 0; k < 3; ++k)
@@ -73,6 +113,7 @@ void TabBarView::Draw(const Cairo::RefPtr<Cairo::Context>& cr) {
             const int c = kLockIconImage * kTabIconSize;
             DrawSlice(cr, s[kIco1], {c, 0, c + kTabIconSize, kTabIconSize}, ToSkin(t.lockIcon), true);
         }
+        if (t.audio != AudioMark::kNone) DrawAudioMark(cr, t.audioMark, t.audio == AudioMark::kMuted);
         const ShellTab& tab = tabs[t.index];
         DrawSkinText(cr, s.Font(t.active), s.settings.font.colour, ShownCaption(tab), ToSkin(t.text), 0, true);
     }

@@ -28,6 +28,9 @@ enum class ShellCommand {
     kImportAccounts,      // "导入游戏帐号"
     kExportAccounts,      // "导出游戏帐号"
     kManageAccounts,      // "管理帐号数据"
+    kMuteTab,             // "静音"
+    kMuteAll,             // "全部静音" / "取消全部静音"
+    kSnapshot,            // "截图"
 };
 
 }  // namespace xyf

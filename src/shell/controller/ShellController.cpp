@@ -28,6 +28,7 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
           [this](const BusMessage& m) -> std::int64_t {
               if (m.msg == WM_SETTEXT) {
                   statusText_ = m.payload;
+                  noteShown_ = false;
                   view_.RepaintStatusBar();
                   return 1;
               }
@@ -44,7 +45,10 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
       lists_(profile_, tree_),
       accounts_(profile_, lists_),
       savePrompts_([this](const xyf::CapturedAccount& a) { CapturedAccount(a); },
-                   [this](std::function<void()> step) { view_.RunSoon(std::move(step)); }) {
+                   [this](std::function<void()> step) { view_.RunSoon(std::move(step)); }),
+      comforts_(shell_, profile_, lists_,
+                {[this](const std::string& text, std::chrono::milliseconds time) { ShowStatusNote(text, time); },
+                 [this](const std::string& text) { ShowError(text); }}) {
     bus_.SetShellWindow(mainHandle_);
 
     shell_.onTabsChanged = [this] { TabsChanged(); };
@@ -52,10 +56,14 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { savePrompts_.Arrive(a); };
     shell_.onFillSiteQuestion = [this](int index, const std::string& origin) { return FillSiteQuestion(index, origin); };
     shell_.onRaise = [this] { view_.Raise(); };
-    // F11 in a tab host's page, handed over by the host.
+    // F11 and the zoom keys in a tab host's page, handed over by the host.
     shell_.onShellKey = [this](std::int64_t key) {
-        if (key == SHELL_KEY_FULL_SCREEN && (!windowTakesKeys || windowTakesKeys())) HandleKey(ShellKey::kF11);
+        if (windowTakesKeys && !windowTakesKeys()) return;
+        if (key == SHELL_KEY_FULL_SCREEN) HandleKey(ShellKey::kF11);
+        else comforts_.ZoomKey(key);
     };
+    shell_.onAudioChanged = [this](int) { view_.RepaintTabBar(); };
+    shell_.initialZoom = [this](const ShellTab& tab) { return comforts_.StartZoom(tab); };
     shell_.onHostEnded = [this](int index) { HostEnded(index); };
     shell_.onHungChanged = [this](int index) { HungChanged(index); };
     shell_.onCloseUnanswered = [this] { ShowError(kHungHostEndedText); };
@@ -336,6 +344,14 @@ void ShellController::Run(ShellCommand command) {
     case ShellCommand::kImportAccounts: ImportAccounts(); break;
     case ShellCommand::kExportAccounts: ExportAccounts(); break;
     case ShellCommand::kManageAccounts: OpenOptions(OptionsPage::kAccounts); break;
+    case ShellCommand::kMuteTab: ToggleMute(tab); break;
+    case ShellCommand::kMuteAll:
+        comforts_.ToggleMuteAll();
+        view_.RepaintTabBar();
+        break;
+    case ShellCommand::kSnapshot:
+        if (HostAnswers(tab)) comforts_.Snapshot(tab);
+        break;
     case ShellCommand::kNone: break;
     }
 }
@@ -347,6 +363,7 @@ bool ShellController::Checked(ShellCommand command) {
     case ShellCommand::kTabAutoRefresh: return flow_.AutoRefreshChecked(tab);
     case ShellCommand::kProtectTab: return flow_.Protected(tab);
     case ShellCommand::kAutoRefresh: return flow_.ActiveAutoRefreshChecked();
+    case ShellCommand::kMuteTab: return comforts_.Muted(tab);
     default: return false;
     }
 }
@@ -359,6 +376,25 @@ void ShellController::OpenOptions(OptionsPage startPage) {
     } catch (const Error& e) {
         ShowError(e.what());
     }
+}
+
+void ShellController::ToggleMute(int index) {
+    comforts_.ToggleMute(index);
+    view_.RepaintTabBar();
+}
+
+void ShellController::ShowStatusNote(const std::string& text, std::chrono::milliseconds time) {
+    if (!noteShown_) textBeforeNote_ = statusText_;
+    noteShown_ = true;
+    statusText_ = text;
+    const unsigned note = ++note_;
+    view_.RepaintStatusBar();
+    view_.RunLater(time, [this, alive = std::weak_ptr<bool>(alive_), note] {
+        if (alive.expired() || note != note_ || !noteShown_) return;
+        noteShown_ = false;
+        statusText_ = textBeforeNote_;
+        view_.RepaintStatusBar();
+    });
 }
 
 void ShellController::ReportStartupProblem(std::string text) { startupProblems_.push_back(std::move(text)); }

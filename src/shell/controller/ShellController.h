@@ -16,12 +16,14 @@
 #include "shell/controller/ShellCommand.h"
 #include "shell/tabs/ShellProtocol.h"
 #include "shell/controller/ShellView.h"
+#include "shell/controller/TabComforts.h"
 #include "shell/tabs/TabFlow.h"
 #include "shell/bars/ToolbarLayout.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -64,9 +66,17 @@ public:
     GameTree& Tree() { return gameTree_; }
     GameTreeListsView& TreeView() { return tree_; }
     Settings& TheSettings() { return settings_; }
+    // The tab's speaker mark or "静音": mutes or unmutes its page.
+    void ToggleMute(int index);
+    // Mute, zoom and the picture of a tab's page.
+    TabComforts& Comforts() { return comforts_; }
+    const TabComforts& Comforts() const { return comforts_; }
 
     // The text hosts set on the status bar's window.
     const std::string& StatusText() const { return statusText_; }
+    // A text of the shell's own in the status bar for `time`; then what was there comes back,
+    // unless a host wrote meanwhile.
+    void ShowStatusNote(const std::string& text, std::chrono::milliseconds time);
     // The active tab's progress; 0 without an active tab.
     int ActiveProgress() const;
 
@@ -218,6 +228,13 @@ private:
     bool hostReplaced_ = false;
     std::vector<std::string> startupProblems_;
     AutostartEntry autostart_ = AutostartEntry::ForThisProgram();
+    TabComforts comforts_;
+    // The status bar's text before the shell's note, and which note shows now.
+    std::string textBeforeNote_;
+    unsigned note_ = 0;
+    bool noteShown_ = false;
+    // Timers that come after the controller has gone do nothing.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace xyf

@@ -7,6 +7,7 @@
 #include "shell/tabs/ShellProtocol.h"
 #include "shell/tabs/TabFlow.h"
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ public:
     virtual void Raise() = 0;
     // Runs `step` from the main loop once what runs now has returned.
     virtual void RunSoon(std::function<void()> step) = 0;
+    // Runs `step` from the main loop after `delay`.
+    virtual void RunLater(std::chrono::milliseconds delay, std::function<void()> step) = 0;
 
     virtual void HideToTray() = 0;
     virtual ClosePromptAnswer ShowClosePrompt(long checkedAction) = 0;

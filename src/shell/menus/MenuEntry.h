@@ -19,6 +19,8 @@ struct MenuEntry {
     int image = -1;
     // Null: always enabled.
     bool (*enabled)(const ShellController& controller) = nullptr;
+    // Null: `caption` always; else the caption the command's state calls for.
+    const char* (*captionFor)(const ShellController& controller) = nullptr;
     std::vector<MenuEntry> submenu;
 };
 

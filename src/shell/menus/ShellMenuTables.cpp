@@ -32,6 +32,15 @@ MenuEntry CheckUpdateItem() {
     return e;
 }
 
+// "全部静音", or "取消全部静音" while every tab is muted.
+MenuEntry MuteAllItem() {
+    MenuEntry e = Item("全部静音", ShellCommand::kMuteAll);
+    e.captionFor = [](const ShellController& controller) {
+        return controller.Comforts().AllMuted() ? "取消全部静音" : "全部静音";
+    };
+    return e;
+}
+
 MenuEntry Separator() {
     MenuEntry e;
     e.caption = "-";
@@ -58,6 +67,9 @@ const std::vector<MenuEntry>& TabMenuEntries() {
                 }),
         Item("复制并新开", ShellCommand::kDuplicateTab),
         WithImage(Check("保护标签", ShellCommand::kProtectTab), 5),
+        Separator(),
+        Check("静音", ShellCommand::kMuteTab),
+        Item("截图", ShellCommand::kSnapshot),
     };
     return entries;
 }
@@ -91,6 +103,8 @@ const std::vector<MenuEntry>& MainMenuEntries() {
         Separator(),
         WithImage(Item("云帆游戏首页", ShellCommand::kHomePage), 6),
         Item("云帆游戏社区", ShellCommand::kCommunityPage),
+        Separator(),
+        MuteAllItem(),
         Separator(),
         CheckUpdateItem(),
         Item("在线帮助", ShellCommand::kHelpPage),

@@ -31,12 +31,13 @@ void ShellMenus::Fill(Gtk::Menu& menu, const std::vector<MenuEntry>& entries, bo
             continue;
         }
         Gtk::MenuItem* item = nullptr;
+        const char* caption = e.captionFor ? e.captionFor(controller_) : e.caption;
         if (e.check) {
-            auto* check = Gtk::manage(new SkinCheckMenuItem(e.image, e.caption));
+            auto* check = Gtk::manage(new SkinCheckMenuItem(e.image, caption));
             checks.emplace_back(check, e.command);
             item = check;
         } else {
-            item = Gtk::manage(new SkinMenuItem(e.image, e.caption));
+            item = Gtk::manage(new SkinMenuItem(e.image, caption));
         }
         if (e.enabled) item->set_sensitive(e.enabled(controller_));
         if (!e.submenu.empty()) {

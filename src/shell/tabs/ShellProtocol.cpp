@@ -3,6 +3,7 @@
 #include "platform/Utf8.h"
 #include "protocol/Messages.h"
 #include "protocol/SiteOrigin.h"
+#include "protocol/ZoomLevels.h"
 
 #include <algorithm>
 #include <csignal>
@@ -16,6 +17,8 @@ namespace {
 constexpr std::chrono::milliseconds kPingDeadline{30000};
 // A title read that never comes back is asked again after this.
 constexpr std::chrono::milliseconds kTitleDeadline{30000};
+// The host waits a few seconds for its page's picture, then writes it.
+constexpr std::chrono::milliseconds kSnapshotDeadline{15000};
 
 std::uint64_t KeyOf(WindowHandle host) { return (static_cast<std::uint64_t>(host.gen) << 32) | host.id; }
 
@@ -56,6 +59,9 @@ std::int64_t ShellProtocol::HandleMessage(const BusMessage& m) {
     case WM_HOST_SHELL_KEY:
         HandedOverKey(m);
         return 0;
+    case WM_HOST_AUDIO_STATE:
+        AudioState(m);
+        return 0;
     default:
         return 0;
     }
@@ -82,6 +88,8 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
         tab.title = restarted->title;
         tab.location = launch.location;
         tab.user = launch.user;
+        tab.muted = restarted->muted;
+        tab.zoom = restarted->zoom;
         *restarted = tab;
         active_ = static_cast<int>(restarted - tabs_.begin());
         if (onHostReplaced) onHostReplaced(previous, host);
@@ -91,6 +99,7 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
         tab.connection = m.connection;
         tab.location = launch.location;
         tab.user = launch.user;
+        if (initialZoom) tab.zoom = ClampZoom(initialZoom(tab));
         tabs_.push_back(tab);
         active_ = static_cast<int>(tabs_.size()) - 1;
     }
@@ -98,7 +107,17 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
 
     RegistrationLookup found = lookup_ ? lookup_(launch.location, launch.user) : RegistrationLookup{};
     bus_.SetWindowText(host, BuildRegistrationReply(launch.location, launch.user, found));
+    // The list may have changed while the lookup ran (it may ask nothing, but stays safe).
+    const int index = IndexOfHost(host);
+    if (index >= 0) ApplyPageState(tabs_[index]);
     return 0;
+}
+
+void ShellProtocol::ApplyPageState(const ShellTab& tab) {
+    // Posted behind the reply: the host handles them once its registration has returned.
+    if (tab.muted) bus_.Post(tab.host, WM_HOST_COMMAND, 1, HOST_CMD_MUTE);
+    if (tab.zoom != kDefaultZoomPercent)
+        bus_.Post(tab.host, WM_HOST_COMMAND, static_cast<std::uint64_t>(tab.zoom), HOST_CMD_ZOOM);
 }
 
 void ShellProtocol::ConnectionGone(std::uint32_t connection) {
@@ -111,6 +130,7 @@ void ShellProtocol::ConnectionGone(std::uint32_t connection) {
         t.hung = false;
         t.restarting = false;
         t.progress = 0;
+        t.playingAudio = false;
         t.canGoBack = t.canGoForward = false;
         if (onHostEnded) onHostEnded(static_cast<int>(i));
     }
@@ -225,6 +245,15 @@ void ShellProtocol::HandedOverKey(const BusMessage& m) {
     if (i >= 0 && i == active_ && onShellKey) onShellKey(m.lParam);
 }
 
+void ShellProtocol::AudioState(const BusMessage& m) {
+    const int i = TabOf(m, m.wParam);
+    if (i < 0) return;
+    ShellTab& t = tabs_[i];
+    t.playingAudio = (m.lParam & AUDIO_PLAYING) != 0;
+    t.muted = (m.lParam & AUDIO_MUTED) != 0;
+    if (onAudioChanged) onAudioChanged(i);
+}
+
 void ShellProtocol::CopyData(const BusMessage& m) {
     int i = TabOf(m, m.wParam);
     if (i < 0) return;
@@ -267,15 +296,42 @@ bool ShellProtocol::PostCommand(int index, std::int64_t code, std::uint64_t wPar
     return bus_.Post(t.host, WM_HOST_COMMAND, wParam, code);
 }
 
+SendDone ShellProtocol::AnswerTo(WindowHandle host, CommandDone done) {
+    return [this, alive = std::weak_ptr<bool>(alive_), host, done = std::move(done)](SendOutcome out) {
+        if (alive.expired()) return;
+        if (out.answered) HostAnswered(host);
+        if (done) done(out.answered ? std::optional<std::int64_t>(out.result) : std::nullopt);
+    };
+}
+
 bool ShellProtocol::Duplicate(int index, CommandDone done) {
     if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
     const WindowHandle host = tabs_[index].host;
-    bus_.SendAsync(host, WM_HOST_DUPLICATE, 0, 0, {}, kCommandDeadline,
-                   [this, alive = std::weak_ptr<bool>(alive_), host, done = std::move(done)](SendOutcome out) {
-                       if (alive.expired()) return;
-                       if (out.answered) HostAnswered(host);
-                       if (done) done(out.answered ? std::optional<std::int64_t>(out.result) : std::nullopt);
-                   });
+    bus_.SendAsync(host, WM_HOST_DUPLICATE, 0, 0, {}, kCommandDeadline, AnswerTo(host, std::move(done)));
+    return true;
+}
+
+bool ShellProtocol::SetMuted(int index, bool muted) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
+    ShellTab& t = tabs_[index];
+    // Seen ahead; the host's report follows. A tab whose game ended keeps it for the next host.
+    t.muted = muted;
+    if (!t.ended) bus_.Post(t.host, WM_HOST_COMMAND, muted ? 1 : 0, HOST_CMD_MUTE);
+    return true;
+}
+
+bool ShellProtocol::SetZoom(int index, int percent) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
+    ShellTab& t = tabs_[index];
+    t.zoom = ClampZoom(percent);
+    if (!t.ended) bus_.Post(t.host, WM_HOST_COMMAND, static_cast<std::uint64_t>(t.zoom), HOST_CMD_ZOOM);
+    return true;
+}
+
+bool ShellProtocol::Snapshot(int index, const std::string& path, CommandDone done) {
+    if (index < 0 || index >= static_cast<int>(tabs_.size())) return false;
+    const WindowHandle host = tabs_[index].host;
+    bus_.SendAsync(host, WM_HOST_SNAPSHOT, 0, 0, path, kSnapshotDeadline, AnswerTo(host, std::move(done)));
     return true;
 }
 

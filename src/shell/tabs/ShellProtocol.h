@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Bus.h"
 #include "protocol/Payloads.h"
+#include "protocol/ZoomLevels.h"
 #include "shell/tabs/HangMonitor.h"
 
 #include <chrono>
@@ -39,6 +40,12 @@ struct ShellTab {
     bool restarting = false;
     // A hung host was ended to start again: it does once it is gone.
     bool restartWhenEnded = false;
+    // The page plays sound, as its host last reported.
+    bool playingAudio = false;
+    // Muted by the user; a host started again in place is muted too.
+    bool muted = false;
+    // The page's zoom in percent, as the shell last set it.
+    int zoom = kDefaultZoomPercent;
 };
 
 // The answer to a command the user gave a tab's host; none when it did not come in time.
@@ -69,6 +76,13 @@ public:
     bool SendCommand(int index, std::int64_t code, std::uint64_t wParam, CommandDone done);
     bool PostCommand(int index, std::int64_t code, std::uint64_t wParam);
     bool Duplicate(int index, CommandDone done);
+    // Mutes or unmutes the tab's page; the tab keeps the state for a host started again in
+    // place. False for an index that names no tab.
+    bool SetMuted(int index, bool muted);
+    // Sets the page's zoom (percent, brought into range); kept as SetMuted keeps its state.
+    bool SetZoom(int index, int percent);
+    // The visible page as PNG at `path`; the host's answer (WM_HOST_SNAPSHOT) goes to `done`.
+    bool Snapshot(int index, const std::string& path, CommandDone done);
     // Sends WM_CLOSE to the tab's host and removes the tab. A host that does not answer in
     // time is ended (onCloseUnanswered).
     void CloseTab(int index);
@@ -109,6 +123,10 @@ public:
     std::function<void(int index)> onHungChanged;
     // A closed tab's host did not answer WM_CLOSE in time and was ended.
     std::function<void()> onCloseUnanswered;
+    // A tab's page started or stopped playing sound, or its mute changed.
+    std::function<void(int index)> onAudioChanged;
+    // The zoom a newly registered tab starts with (its game's kept level); 100 when unset.
+    std::function<int(const ShellTab& tab)> initialZoom;
 
 private:
     std::int64_t Register(const BusMessage& m);
@@ -116,6 +134,11 @@ private:
     void CopyData(const BusMessage& m);
     std::int64_t FillSite(const BusMessage& m);
     void HandedOverKey(const BusMessage& m);
+    void AudioState(const BusMessage& m);
+    // A tab's host registered: it gets the tab's mute and zoom.
+    void ApplyPageState(const ShellTab& tab);
+    // Answers to a command the user gave, for `done`.
+    SendDone AnswerTo(WindowHandle host, CommandDone done);
     int TabOf(const BusMessage& m, std::uint64_t windowId) const;
     int IndexOfHost(WindowHandle host) const;
     void ReadTitle(WindowHandle host);

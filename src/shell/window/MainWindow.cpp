@@ -513,6 +513,10 @@ void MainWindow::RunSoon(std::function<void()> step) {
     Glib::signal_idle().connect_once(sigc::track_obj(std::move(step), *this));
 }
 
+void MainWindow::RunLater(std::chrono::milliseconds delay, std::function<void()> step) {
+    Glib::signal_timeout().connect_once(sigc::track_obj(std::move(step), *this), static_cast<unsigned>(delay.count()));
+}
+
 int MainWindow::ShowMessageBox(const std::string& text, const std::string& caption, MessageButtons buttons) {
     return SkinPrompter().ShowMessageBox(text, caption, buttons);
 }

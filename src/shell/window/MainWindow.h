@@ -92,6 +92,7 @@ private:
     void RepaintStatusBar() override { statusBar_.Repaint(); }
     void Raise() override;
     void RunSoon(std::function<void()> step) override;
+    void RunLater(std::chrono::milliseconds delay, std::function<void()> step) override;
     void HideToTray() override { GoToTray(*this); }
     ClosePromptAnswer ShowClosePrompt(long checkedAction) override;
     std::optional<std::string> ChooseAccountFileToSave() override;

@@ -209,9 +209,20 @@ void WindowReport::Write() {
     text += TrayLine();
     if (Gtk::Menu* menu = menus_.LastMenu()) text += MenuReport(*menu);
     const TabBarPaint& tabPaint = tabBar_.LastPaint();
-    for (const TabPaint& t : tabPaint.tabs)
+    for (const TabPaint& t : tabPaint.tabs) {
         text += "tab " + std::to_string(t.index) + " " +
                 rect(tabBar_.Bar(), t.bounds.left, t.bounds.top, t.bounds.Width(), t.bounds.Height(), ox, oy) + "\n";
+        // The speaker mark as drawn: 1 playing, 2 muted.
+        if (!t.audioMark.Empty())
+            text += "audiomark " + std::to_string(t.index) + " " + std::to_string(static_cast<int>(t.audio)) + " " +
+                    rect(tabBar_.Bar(), t.audioMark.left, t.audioMark.top, t.audioMark.Width(), t.audioMark.Height(),
+                         ox, oy) +
+                    "\n";
+    }
+    // What each tab's page does: plays sound, is muted, its zoom.
+    for (int i = 0; i < static_cast<int>(tabs.size()); ++i)
+        text += "page " + std::to_string(i) + " sound " + std::to_string(int(tabs[i].playingAudio)) + " muted " +
+                std::to_string(int(tabs[i].muted)) + " zoom " + std::to_string(tabs[i].zoom) + "\n";
     for (int b = 0; b < 4; ++b) {
         const TabBarButton& button = controller_.Flow().Bar().buttons[b];
         if (button.visible && tabPaint.drawButtons)

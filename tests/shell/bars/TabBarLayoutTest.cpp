@@ -164,6 +164,45 @@ TEST(TabBarLayoutTest, HitTestFindsButtonsTabsAndNothingElse) {
     EXPECT_EQ(hit(exit.left + 1, exit.top + 1).index, -2);
 }
 
+// The speaker mark sits at the right end of the caption, left of the active tab's close button;
+// only a press inside it counts as one on the mark, the rest of the tab stays the tab.
+TEST(TabBarLayoutTest, SpeakerMarkTakesTheCaptionsRightEndAndIsHitOnlyInside) {
+    TabBarState bar = LaidOutBar();
+    UpdateTabBarButtons(bar, 3, 1);
+    const TabBarPaint p = CalcTabBar(bar, {800, kBarHeight}, 1, {false, false, true},
+                                     {AudioMark::kPlaying, AudioMark::kMuted, AudioMark::kNone});
+    ASSERT_EQ(p.tabs.size(), 3u);
+    const int top = (kBarHeight - kAudioMarkSize) / 2 + 2;
+    EXPECT_EQ(p.tabs[0].audioMark, RectAt(165 - 16, top, 16, 16));
+    EXPECT_EQ(p.tabs[0].text.right, 165 - 16 - 2);
+    // The active tab: left of its close button.
+    EXPECT_EQ(p.tabs[1].audioMark, RectAt(333 - 16 - 16, top, 16, 16));
+    EXPECT_LE(p.tabs[1].audioMark.right, bar.buttons[kCloseTabButton].left);
+    EXPECT_TRUE(p.tabs[2].audioMark.Empty());
+    EXPECT_EQ(p.tabs[2].text.right, 501) << "no mark, the caption keeps its width";
+
+    struct Case {
+        int x, y;
+        int index;
+        bool onMark;
+        const char* hint;
+    } cases[] = {
+        {149, top, 0, true, "静音"},            // top left corner of a playing tab's mark
+        {164, top + 15, 0, true, "静音"},       // bottom right corner
+        {165, top + 8, 0, false, ""},           // just right of it
+        {148, top + 8, 0, false, ""},           // just left of it
+        {156, top - 1, 0, false, ""},           // just above it
+        {301 + 8, top + 8, 1, true, "取消静音"},  // a muted tab's mark unmutes
+        {501 - 8, top + 8, 2, false, ""},   // where a mark would be on a silent tab
+    };
+    for (const Case& c : cases) {
+        const TabBarHit h = TabBarHitTest(bar, p, kBarHeight, 600, c.x, c.y);
+        EXPECT_EQ(h.index, c.index) << c.x << "," << c.y;
+        EXPECT_EQ(h.onAudioMark, c.onMark) << c.x << "," << c.y;
+        EXPECT_EQ(h.hint, c.hint) << c.x << "," << c.y;
+    }
+}
+
 TEST(TabBarLayoutTest, TabsThatDoNotFitAreNotHit) {
     // Only 3 of 5 tabs fit left of the previous-tab button at 570; the space between the
     // third tab and the buttons is empty bar.

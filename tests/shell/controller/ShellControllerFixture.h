@@ -72,6 +72,11 @@ public:
     // Steps for the main loop, run by the test.
     std::vector<std::function<void()>> soon;
     void RunSoon(std::function<void()> step) override { soon.push_back(std::move(step)); }
+    // Steps for later, with their delays, run by the test.
+    std::vector<std::pair<std::chrono::milliseconds, std::function<void()>>> later;
+    void RunLater(std::chrono::milliseconds delay, std::function<void()> step) override {
+        later.emplace_back(delay, std::move(step));
+    }
     void HideToTray() override { log.push_back("tray"); }
     ClosePromptAnswer ShowClosePrompt(long) override {
         log.push_back("close prompt");

@@ -219,6 +219,10 @@ TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
             }
             controller.Run(entries[i].command);
             std::string effect = rows[i].effect;
+            if (effect == "(tabs only)") {  // its effect goes to the tabs, none to the view's log
+                EXPECT_EQ(TakeLog(), Log{});
+                continue;
+            }
             if (effect.rfind("open ", 0) == 0) effect = "open " + home + effect.substr(5);
             EXPECT_EQ(TakeLog(), (Log{effect}));
         }
@@ -230,6 +234,8 @@ TEST_F(ShellControllerTest, MainAndTrayMenusRowByRow) {
                               {"-", ""},
                               {"云帆游戏首页", "open "},
                               {"云帆游戏社区", "open bbs/"},
+                              {"-", ""},
+                              {"全部静音", "(tabs only)"},
                               {"-", ""},
                               {"检查新版本", "check update"},
                               {"在线帮助", "open help"}});

@@ -1,0 +1,70 @@
+"""The demo site's page for the tab comforts: muting, zooming and a picture of the page.
+
+/comfort/page?sound=1    a page in one plain colour (COLOUR) that tells /comfort/report its
+                         device-pixel ratio and its width in CSS pixels whenever they change; with
+                         sound=1 it loops a tone (/comfort/tone.wav) from the moment it loads
+/comfort/tone.wav        two seconds of a 440 Hz tone
+/comfort/report?...      what the page told last (dpr, width, playing); GET /comfort/state lists it
+                         as JSON
+"""
+
+import io
+import json
+import math
+import struct
+import threading
+import wave
+
+COLOUR = (0x1E, 0x90, 0xFF)
+
+_lock = threading.Lock()
+_state = {}
+
+
+def _tone():
+    rate, seconds = 8000, 2
+    frames = b''.join(struct.pack('<h', int(12000 * math.sin(2 * math.pi * 440 * i / rate)))
+                      for i in range(rate * seconds))
+    out = io.BytesIO()
+    with wave.open(out, 'wb') as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(frames)
+    return out.getvalue()
+
+
+TONE = _tone()
+
+
+def page(sound):
+    audio = ('<audio id="tone" src="/comfort/tone.wav" loop autoplay></audio>'
+             "<script>var a=document.getElementById('tone');"
+             "a.addEventListener('playing',function(){fetch('/comfort/report?playing=1');});"
+             "function start(){a.play().catch(function(){});}"
+             "window.addEventListener('load',start);document.addEventListener('click',start);</script>"
+             if sound else '')
+    return ('<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>舒适测试</title></head>'
+            '<body style="margin:0;background:#%02x%02x%02x;height:100vh;overflow:hidden">%s'
+            "<script>var last='';function tell(){var now='dpr='+window.devicePixelRatio+'&width='+window.innerWidth;"
+            "if(now!==last){last=now;fetch('/comfort/report?'+now);}}"
+            "window.addEventListener('resize',tell);window.addEventListener('load',tell);setInterval(tell,250);</script>"
+            '</body></html>' % (COLOUR + (audio,)))
+
+
+def get(path, query):
+    """The answer for a GET of a comfort path, as (status, body, content type), or None."""
+    if path == '/comfort/page':
+        return 200, page(query.get('sound', [''])[0] == '1'), 'text/html; charset=utf-8'
+    if path == '/comfort/tone.wav':
+        return 200, TONE, 'audio/wav'
+    if path == '/comfort/report':
+        with _lock:
+            for key in ('dpr', 'width', 'playing'):
+                if key in query:
+                    _state[key] = query[key][0]
+        return 200, '', 'text/plain'
+    if path == '/comfort/state':
+        with _lock:
+            return 200, json.dumps(_state), 'application/json'
+    return None
