@@ -129,7 +129,8 @@ class Shell:
                 self.report = block
                 block = {}
             else:
-                n = {'button': 3, 'tab': 2, 'tabbutton': 2, 'menu': 2, 'menuoff': 2, 'menusep': 2, 'siderow': 2, 'sidebutton': 2}.get(parts[0], 1)
+                n = {'button': 3, 'tab': 2, 'tabbutton': 2, 'menu': 2, 'menuoff': 2, 'menusep': 2, 'siderow': 2, 'sidebutton': 2,
+                     'page': 2, 'audiomark': 2}.get(parts[0], 1)
                 block[' '.join(parts[:n])] = parts[n:]
 
     def numbers(self, key):
