@@ -12,6 +12,7 @@ PACKAGES=(
   python3 hyperfine desktop-file-utils appstream
   libarchive-dev minisign
   libayatana-appindicator3-dev dbus-daemon python3-gi
+  pulseaudio pulseaudio-utils gstreamer1.0-plugins-good
   "$@"
 )
 missing=()

@@ -4,10 +4,11 @@
                          device-pixel ratio and its width in CSS pixels whenever they change; with
                          sound=1 it loops a tone (/comfort/tone.wav) from the moment it loads
 /comfort/tone.wav        two seconds of a 440 Hz tone
-/comfort/report?...      what the page told last (dpr, width, playing); GET /comfort/state lists it
-                         as JSON
+/comfort/report?...      what the page told last (dpr, width, playing, err: why it could not play);
+                         GET /comfort/state lists it as JSON
 """
 
+import base64
 import io
 import json
 import math
@@ -35,15 +36,19 @@ def _tone():
 
 
 TONE = _tone()
+TONE_BASE64 = base64.b64encode(TONE).decode()
 
 
 def page(sound):
-    audio = ('<audio id="tone" src="/comfort/tone.wav" loop autoplay></audio>'
+    # The tone is held in the page: a loop that went back to the site for every round would
+    # depend on the site answering range requests.
+    audio = ('<audio id="tone" src="data:audio/wav;base64,%s" loop autoplay></audio>'
              "<script>var a=document.getElementById('tone');"
              "a.addEventListener('playing',function(){fetch('/comfort/report?playing=1');});"
-             "function start(){a.play().catch(function(){});}"
+             "a.addEventListener('error',function(){fetch('/comfort/report?err=media'+(a.error&&a.error.code));});"
+             "function start(){a.play().catch(function(e){fetch('/comfort/report?err='+encodeURIComponent(String(e)));});}"
              "window.addEventListener('load',start);document.addEventListener('click',start);</script>"
-             if sound else '')
+             % TONE_BASE64) if sound else ''
     return ('<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>舒适测试</title></head>'
             '<body style="margin:0;background:#%02x%02x%02x;height:100vh;overflow:hidden">%s'
             "<script>var last='';function tell(){var now='dpr='+window.devicePixelRatio+'&width='+window.innerWidth;"
@@ -56,11 +61,9 @@ def get(path, query):
     """The answer for a GET of a comfort path, as (status, body, content type), or None."""
     if path == '/comfort/page':
         return 200, page(query.get('sound', [''])[0] == '1'), 'text/html; charset=utf-8'
-    if path == '/comfort/tone.wav':
-        return 200, TONE, 'audio/wav'
     if path == '/comfort/report':
         with _lock:
-            for key in ('dpr', 'width', 'playing'):
+            for key in ('dpr', 'width', 'playing', 'err'):
                 if key in query:
                     _state[key] = query[key][0]
         return 200, '', 'text/plain'

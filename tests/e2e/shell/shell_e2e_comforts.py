@@ -10,8 +10,9 @@ usage: shell_e2e_comforts.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 
 CASE is sound, zoom or picture.
 
-Sound plays into GStreamer's fake audio sink (gstreamer1.0-plugins-bad), which the pages'
-players choose over any real output: GST_PLUGIN_FEATURE_RANK ranks it first. Built on
+Sound plays into a null output: a private PulseAudio server of the test (pulseaudio, from
+scripts/deps.sh) with one null sink, named to the program by PULSE_SERVER; what reaches the sink
+is read back from its monitor (parec), so "muted" means nothing sounds any more. Built on
 shell_harness.py; screenshots are left in OUTPUT_FOLDER.
 """
 
@@ -19,7 +20,9 @@ import glob
 import json
 import os
 import signal
+import struct
 import subprocess
+import tempfile
 import time
 
 from shell_harness import (OUT, Shell, click, find_window, focus, open_tab_menu, press_caption_button, run_cases,
@@ -34,7 +37,7 @@ class Program(Shell):
     """The shell with one more game in its catalogue, the demo site's comfort page, and sound
     that goes to a fake output; `pictures` is what the desktop names as the pictures folder."""
 
-    def __init__(self, x, site, name, sound=True, pictures=None):
+    def __init__(self, x, site, name, sound=None, pictures=None):
         self.sound, self.pictures = sound, pictures
         super().__init__(x, site, os.path.join(OUT, name), (40, 30, 800, 600))
 
@@ -47,7 +50,8 @@ class Program(Shell):
         with open(games, 'w', encoding='utf-8') as f:
             f.write(text)
         subprocess.run([self.exe, 'Encrypt', games], check=True)
-        self.env['GST_PLUGIN_FEATURE_RANK'] = 'fakeaudiosink:MAX'
+        if self.sound:
+            self.env['PULSE_SERVER'] = self.sound.server
         if self.pictures:
             config = os.path.join(self.folder, 'config')
             os.makedirs(config)
@@ -69,6 +73,47 @@ class Program(Shell):
 def status(shell):
     """The status bar's text in words; [''] while it is empty."""
     return (shell.report.get('statustext') or []) + ['', '']
+
+
+class NullOutput:
+    """A PulseAudio server of this test alone with one null sink; level() tells how loud what
+    reaches it is."""
+
+    def __init__(self):
+        self.folder = tempfile.mkdtemp(prefix='xyf-pulse-')
+        socket = os.path.join(self.folder, 'native')
+        self.server = 'unix:' + socket
+        env = dict(os.environ, HOME=self.folder, XDG_RUNTIME_DIR=self.folder,
+                   PULSE_RUNTIME_PATH=os.path.join(self.folder, 'rt'), PULSE_STATE_PATH=os.path.join(self.folder, 'st'))
+        # Anonymous clients only on a socket in a private folder of this test.
+        self.proc = subprocess.Popen(
+            ['pulseaudio', '-n', '--daemonize=no', '--exit-idle-time=-1', '--use-pid-file=no',
+             '--load=module-null-sink sink_name=xyf_null',
+             '--load=module-native-protocol-unix auth-anonymous=1 socket=' + socket],
+            env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = dict(env, PULSE_SERVER=self.server)
+        wait_for('the sound server', lambda: subprocess.run(['pactl', 'info'], env=self.env, stdout=subprocess.DEVNULL,
+                                                           stderr=subprocess.DEVNULL).returncode == 0, 30)
+
+    def level(self):
+        """The loudest sample that reached the sink in a second and a half (0 to 32767)."""
+        rec = subprocess.Popen(['parec', '-d', 'xyf_null.monitor', '--raw', '--format=s16le', '--channels=1',
+                                '--rate=8000', '--latency-msec=20'], env=self.env, stdout=subprocess.PIPE)
+        time.sleep(1.5)
+        rec.send_signal(signal.SIGINT)
+        data = rec.communicate(timeout=10)[0]
+        samples = struct.unpack('<%dh' % (len(data) // 2), data[:len(data) // 2 * 2])
+        return max((abs(v) for v in samples), default=0)
+
+    def streams(self):
+        """The sink's streams as the server sees them: muted, corked and volume lines."""
+        out = subprocess.run(['pactl', 'list', 'sink-inputs'], env=self.env, stdout=subprocess.PIPE, text=True).stdout
+        return [l.strip() for l in out.splitlines() if l.strip().startswith(('Mute', 'Corked', 'Volume'))]
+
+    def stop(self):
+        self.proc.terminate()
+        self.proc.wait(10)
+        subprocess.run(['rm', '-rf', self.folder])
 
 
 def page_state(site):
@@ -95,14 +140,21 @@ def host_of(shell, game):
 
 
 def case_sound(x, site):
-    shell = Program(x, site, 'prog-sound')
+    out = NullOutput()
+    shell = Program(x, site, 'prog-sound', sound=out)
+    loud = lambda: out.level() > 3000  # noqa: E731 - the tone peaks at 12000
+    silent = lambda: out.level() < 50  # noqa: E731
     try:
         shell.wait_tabs(1, 0)
         shell.launch(GAME)
         shell.wait_tabs(2, 1)
+        # The browser lets a page sound once the user has pressed in it, as a game is started.
+        wait_for('the page shown', lambda: page_state(site).get('width'), 45)
+        click(x, shell.panel_point(300, 200))
         wait_for('the page playing', lambda: page_state(site).get('playing') == '1', 45, state=lambda: page_state(site))
         wait_page(shell, 1, (1, 0, 100), 'the tab to know its page plays sound')
         wait_for('the speaker mark', lambda: shell.mark(1) == 1)
+        wait_for('the tone in the output', loud, 30, state=out.streams)
         assert shell.mark(0) is None, 'the silent home tab has a mark'
         screenshot(x, 'speaker-mark.png')
 
@@ -110,9 +162,9 @@ def case_sound(x, site):
         click(x, shell.centre('audiomark 1'))
         wait_for('muted', lambda: shell.page(1) and shell.page(1)[1] == 1 and shell.mark(1) == 2, 30,
                  state=lambda: (shell.page(1), shell.mark(1)))
-        # The page's own player has stopped sounding: the browser no longer counts it as playing.
-        wait_page(shell, 1, (0, 1, 100), 'the page to stop sounding')
-        assert shell.tabs()[1] == 1
+        # Nothing reaches the output any more, though the page's player goes on.
+        wait_for('silence', silent, 30, state=out.streams)
+        assert shell.page(1) == (1, 1, 100) and shell.tabs()[1] == 1, (shell.page(1), shell.tabs())
         screenshot(x, 'speaker-muted.png')
 
         # The tab menu's "静音" is checked while muted and unmutes it.
@@ -121,6 +173,7 @@ def case_sound(x, site):
         click(x, shell.centre('menu 静音'))
         wait_page(shell, 1, (1, 0, 100), 'sounding again')
         wait_for('the playing mark again', lambda: shell.mark(1) == 1)
+        wait_for('the tone again', loud, 30, state=lambda: (out.streams(), page_state(site)))
 
         # The main menu mutes every tab, then lets them all sound again.
         for caption, muted in (('全部静音', 1), ('取消全部静音', 0)):
@@ -131,24 +184,30 @@ def case_sound(x, site):
             wait_for('every tab muted %d' % muted,
                      lambda: [shell.page(i) and shell.page(i)[1] for i in (0, 1)] == [muted, muted], 30,
                      state=lambda: (shell.page(0), shell.page(1)))
+            wait_for('the output %s' % ('silent' if muted else 'sounding'), silent if muted else loud, 30,
+                     state=out.streams)
 
         # Muted, its host dies and the game starts again in place: it comes back muted.
         click(x, shell.centre('audiomark 1'))
-        wait_page(shell, 1, (0, 1, 100), 'muted before the end')
+        wait_page(shell, 1, (1, 1, 100), 'muted before the end')
         os.kill(host_of(shell, GAME), signal.SIGKILL)
         wait_for('the ended page', lambda: shell.numbers('ended'), 45)
         played = site.hits('/comfort/report?playing=1')
         click(x, shell.centre('ended'))
         wait_for('the tab shown again', lambda: shell.numbers('shown') == [1] and not shell.numbers('ended'), 30)
+        time.sleep(1)
+        click(x, shell.panel_point(300, 200))
         wait_for('the new page playing', lambda: site.hits('/comfort/report?playing=1') > played, 45)
-        time.sleep(2)  # long enough for a page that sounds to be counted as playing
-        assert shell.page(1) == (0, 1, 100) and shell.mark(1) == 2, (shell.page(1), shell.mark(1))
+        wait_page(shell, 1, (1, 1, 100), 'the new page playing, muted')
+        assert shell.mark(1) == 2
+        assert out.level() < 50 and out.level() < 50, 'the game started again sounds'
     finally:
         shell.stop()
+        out.stop()
 
 
 def case_zoom(x, site):
-    shell = Program(x, site, 'prog-zoom', sound=False)
+    shell = Program(x, site, 'prog-zoom')
     try:
         shell.wait_tabs(1, 0)
         shell.launch(GAME)
@@ -208,7 +267,7 @@ def case_picture(x, site):
     pictures = os.path.join(OUT, 'pictures')
     subprocess.run(['rm', '-rf', pictures], check=True)
     os.makedirs(pictures)  # the home the pictures folder lies in; the folder itself is made by the shell
-    shell = Program(x, site, 'prog-picture', sound=False, pictures=os.path.join(pictures, 'Pictures'))
+    shell = Program(x, site, 'prog-picture', pictures=os.path.join(pictures, 'Pictures'))
     try:
         shell.wait_tabs(1, 0)
         shell.launch(GAME)
@@ -236,7 +295,7 @@ def case_picture(x, site):
     blocker = os.path.join(pictures, 'blocked')
     with open(blocker, 'w') as f:
         f.write('a file where the folder would be')
-    shell = Program(x, site, 'prog-picture-fails', sound=False, pictures=blocker)
+    shell = Program(x, site, 'prog-picture-fails', pictures=blocker)
     try:
         shell.wait_tabs(1, 0)
         shell.launch(GAME)
