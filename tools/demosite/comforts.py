@@ -2,8 +2,9 @@
 
 /comfort/page?sound=1    a page in one plain colour (COLOUR) that tells /comfort/report its
                          device-pixel ratio and its width in CSS pixels whenever they change; with
-                         sound=1 it loops a tone (/comfort/tone.wav) from the moment it loads
-/comfort/tone.wav        two seconds of a 440 Hz tone
+                         sound=1 it loops a tone (two seconds of 440 Hz, held in the page) from
+                         the moment it loads, or from the first press into it where the browser
+                         does not let a page sound before that
 /comfort/report?...      what the page told last (dpr, width, playing, err: why it could not play);
                          GET /comfort/state lists it as JSON
 """

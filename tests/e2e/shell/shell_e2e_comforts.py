@@ -34,8 +34,9 @@ COLOUR = (0x1E, 0x90, 0xFF)  # the demo page's colour (tools/demosite/comforts.p
 
 
 class Program(Shell):
-    """The shell with one more game in its catalogue, the demo site's comfort page, and sound
-    that goes to a fake output; `pictures` is what the desktop names as the pictures folder."""
+    """The shell with one more game in its catalogue, the demo site's comfort page (playing its
+    tone into `sound`, a NullOutput, when given); `pictures` is what the desktop names as the
+    pictures folder."""
 
     def __init__(self, x, site, name, sound=None, pictures=None):
         self.sound, self.pictures = sound, pictures
