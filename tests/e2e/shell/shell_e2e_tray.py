@@ -28,7 +28,8 @@ from shell_harness import (GAME, OUT, Shell, bitmap_size, caption_button, click,
 SYSTEM_PYTHON = '/usr/bin/python3'
 
 TRAY_MENU = ['显示/隐藏', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '检查新版本', '-', '退出']
-MAIN_MENU = ['登录帐号', '-', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '检查新版本', '在线帮助']
+MAIN_MENU = ['登录帐号', '-', '关于游戏大厅...', '关于云帆游戏...', '-', '云帆游戏首页', '云帆游戏社区', '-', '全部静音', '-',
+             '检查新版本', '在线帮助']
 
 
 class TrayShell(Shell):
