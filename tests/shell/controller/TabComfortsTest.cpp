@@ -100,7 +100,7 @@ TEST_F(TabComfortsTest, ZoomOfAPageInTheShellIsNotKept) {
 }
 
 // "静音" and the speaker mark, "全部静音" / "取消全部静音", and a muted game that starts again
-// in place is muted again.
+// in place is muted again (and keeps its zoom).
 TEST_F(TabComfortsTest, MuteFollowsTheTabAndAGameStartedAgainStaysMuted) {
     const auto& tabs = controller.Protocol().Tabs();
     Register("home");
@@ -129,6 +129,8 @@ TEST_F(TabComfortsTest, MuteFollowsTheTabAndAGameStartedAgainStaysMuted) {
     KillAndReap(first);
     ASSERT_TRUE(RunUntil([&] { return tabs[1].ended; }));
     EXPECT_FALSE(tabs[1].playingAudio);
+    // A level set while the game is down is the new host's too.
+    controller.Protocol().SetZoom(1, 175);
     view.startHost = [&](const std::vector<std::string>& argv) {
         const std::vector<std::string> a{XYF_BUS_PEER, "host", shell.paths.socket, argv[1], argv[2]};
         const pid_t pid = Spawn(a, {});
@@ -139,6 +141,7 @@ TEST_F(TabComfortsTest, MuteFollowsTheTabAndAGameStartedAgainStaysMuted) {
     // The peer's page reports sound only when told to mute or unmute.
     ASSERT_TRUE(RunUntil([&] { return !tabs[1].ended && tabs[1].playingAudio; }));
     EXPECT_TRUE(tabs[1].muted);
+    ASSERT_TRUE(RunUntil([&] { return tabs[1].title == "zoom 175"; })) << "the peer shows its zoom as its title";
 
     controller.Run(ShellCommand::kMuteAll);  // all muted: lets them all sound again
     EXPECT_FALSE(tabs[0].muted || tabs[1].muted);
