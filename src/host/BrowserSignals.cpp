@@ -140,11 +140,13 @@ bool BrowserSignals::OnKeyPress(const GdkEventKey& e) {
 
 bool BrowserSignals::OnScroll(const GdkEventScroll& e) {
     if ((e.state & gtk_accelerator_get_default_mod_mask()) != GDK_CONTROL_MASK) return false;
-    double dy = 0;
-    if (e.direction == GDK_SCROLL_UP) dy = -1;
-    else if (e.direction == GDK_SCROLL_DOWN) dy = 1;
-    else if (e.direction == GDK_SCROLL_SMOOTH) dy = e.delta_y;
-    if (dy != 0 && control_.channel_) control_.channel_->HandOverKey(dy < 0 ? SHELL_KEY_ZOOM_IN : SHELL_KEY_ZOOM_OUT);
+    if (e.direction == GDK_SCROLL_UP) zoomScroll_ = -1;
+    else if (e.direction == GDK_SCROLL_DOWN) zoomScroll_ = 1;
+    else if (e.direction == GDK_SCROLL_SMOOTH) zoomScroll_ += e.delta_y;
+    if (zoomScroll_ <= -1 || zoomScroll_ >= 1) {
+        if (control_.channel_) control_.channel_->HandOverKey(zoomScroll_ < 0 ? SHELL_KEY_ZOOM_IN : SHELL_KEY_ZOOM_OUT);
+        zoomScroll_ = 0;
+    }
     return true;
 }
 

@@ -48,6 +48,8 @@ private:
     guint closeIdle_ = 0;
     guint blockedIdle_ = 0;
     bool connected_ = false;
+    // Ctrl with a touchpad's smooth scrolling: its small steps add up to one zoom step.
+    double zoomScroll_ = 0;
 };
 
 }  // namespace xyf
