@@ -25,8 +25,8 @@ import subprocess
 import tempfile
 import time
 
-from shell_harness import (OUT, Shell, click, find_window, focus, open_tab_menu, press_caption_button, run_cases,
-                           screenshot, wait_for, window_gone, xdo)
+from shell_harness import (OUT, Shell, click, find_window, focus, grab, open_tab_menu, press_caption_button,
+                           run_cases, screenshot, wait_for, window_gone, xdo)
 
 GAME_CAPTION = '舒适测试'
 GAME = '测试游戏\\' + GAME_CAPTION + '\\'
@@ -69,6 +69,21 @@ class Program(Shell):
         """The tab's speaker mark as drawn: 1 playing, 2 muted; None without one."""
         n = self.numbers('audiomark %d' % index)
         return n[0] if n else None
+
+
+def text_colour(shell):
+    """The skin's text colour (its INI file's Font/Color, $00BBGGRR) as RGB."""
+    for line in open(os.path.join(shell.folder, 'skin', 'default', 'default.ini'), encoding='utf-8'):
+        key, _, value = line.strip().partition('=')
+        if key == 'Color' and value.startswith('$'):
+            bgr = int(value[1:], 16)
+            return bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF
+    raise AssertionError('no text colour in the skin')
+
+
+def mark_pixels(x, shell, index):
+    data = grab(x, shell.numbers('audiomark %d' % index)[-4:])
+    return {tuple(data[i:i + 3]) for i in range(0, len(data), 3)}
 
 
 def status(shell):
@@ -157,6 +172,9 @@ def case_sound(x, site):
         wait_for('the speaker mark', lambda: shell.mark(1) == 1)
         wait_for('the tone in the output', loud, 30, state=out.streams)
         assert shell.mark(0) is None, 'the silent home tab has a mark'
+        # Drawn in the skin's text colour.
+        wait_for('the mark painted', lambda: text_colour(shell) in mark_pixels(x, shell, 1), 20,
+                 state=lambda: mark_pixels(x, shell, 1))
         screenshot(x, 'speaker-mark.png')
 
         # A click on the mark mutes the page; the mark stays, crossed out, and the tab stays active.
