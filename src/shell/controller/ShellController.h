@@ -15,6 +15,7 @@
 #include "shell/accounts/SavePromptQueue.h"
 #include "shell/controller/ShellCommand.h"
 #include "shell/tabs/ShellProtocol.h"
+#include "shell/tabs/SpareHostKeeper.h"
 #include "shell/controller/ShellView.h"
 #include "shell/tabs/TabFlow.h"
 #include "shell/bars/ToolbarLayout.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -54,6 +56,11 @@ public:
     // The window tab hosts are started with (their container).
     WindowHandle ContainerHandle() const { return panel2Handle_; }
     ShellProtocol& Protocol() { return shell_; }
+    // The warm spare tab host: a launch tries it first; it is started again when the shell is
+    // idle, and checked against the memory left now and then.
+    SpareHostKeeper& Spare() { return *spare_; }
+    void ReplenishSpareHost();
+    void CheckSpareHost();
     const ShellProtocol& Protocol() const { return shell_; }
     TabFlow& Flow() { return flow_; }
     const TabFlow& Flow() const { return flow_; }
@@ -218,6 +225,7 @@ private:
     bool hostReplaced_ = false;
     std::vector<std::string> startupProblems_;
     AutostartEntry autostart_ = AutostartEntry::ForThisProgram();
+    std::unique_ptr<SpareHostKeeper> spare_;
 };
 
 }  // namespace xyf

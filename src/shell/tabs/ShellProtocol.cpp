@@ -56,6 +56,9 @@ std::int64_t ShellProtocol::HandleMessage(const BusMessage& m) {
     case WM_HOST_SHELL_KEY:
         HandedOverKey(m);
         return 0;
+    case WM_SPARE_HOST_READY:
+        if (onSpareHostReady) onSpareHostReady(m);
+        return 0;
     default:
         return 0;
     }
