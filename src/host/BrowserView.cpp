@@ -64,9 +64,6 @@ WebKitWebContext* BrowserView::SharedContext() {
                                                      "memory-pressure-settings", pressure, nullptr));
         webkit_memory_pressure_settings_free(pressure);
         g_object_unref(data);
-        // A game is one page played for long: caches sized for browsing many documents (dead
-        // resources of left pages, prefetched DNS, a large page cache) only cost memory here.
-        webkit_web_context_set_cache_model(made, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         const std::string& configured = CurrentBrowserProcess().extensionFolder;
         const std::string folder = configured.empty() ? ThisProgram().extensionFolder : configured;
         webkit_web_context_set_web_extensions_directory(made, folder.c_str());
