@@ -1,5 +1,5 @@
 // The add-account dialog's game picker over the 100 000-game catalogue (nested and flat): the
-// rows taken from the catalogue, and those rows put into the picker's tree store, against
+// rows taken from the catalogue, and the picker's tree model made from those rows, against
 // pugixml parsing the same bytes.
 #include "BenchCatalogue.h"
 #include "catalogue/GamePickerRows.h"
@@ -55,12 +55,11 @@ void BM_PickerRows(benchmark::State& state) {
 }
 BENCHMARK(BM_PickerRows)->Arg(0)->Arg(kGames)->Unit(benchmark::kMillisecond);
 
-// What one drop-down costs: the rows, then the store filled from them.
+// What one drop-down costs: the rows, then the tree's model made from them.
 void BM_PickerFill(benchmark::State& state) {
     Gtk::Main::init_gtkmm_internals();
     const Loaded& l = Shared(static_cast<int>(state.range(0)));
-    Glib::RefPtr<Gtk::TreeStore> store = Gtk::TreeStore::create(xyf::GamePicker::TheColumns());
-    for (auto _ : state) xyf::GamePicker::Fill(store, xyf::GamePickerRows(l.catalogue));
+    for (auto _ : state) benchmark::DoNotOptimize(xyf::GamePicker::Fill(xyf::GamePickerRows(l.catalogue)));
     Label(state);
 }
 BENCHMARK(BM_PickerFill)->Arg(0)->Arg(kGames)->Unit(benchmark::kMillisecond);

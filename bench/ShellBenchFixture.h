@@ -83,10 +83,11 @@ struct Fixture {
         fs::remove_all(folder);
     }
 
-    // A fresh settings file and runtime folder, so every start is a first start.
+    // A fresh settings file and runtime folder, so every start is a first start. No spare tab
+    // host: what is measured is the shell and its tabs.
     std::vector<std::string> FreshEnv(int run) {
         std::ofstream(fs::path(folder) / "xingyoufang.ini")
-            << "[General]\r\nHomeSite=" << site << "\r\n[Window]\r\nLeft=0\r\nTop=0\r\nWidth=800\r\nHeight=600\r\nState=0\r\n";
+            << "[General]\r\nHomeSite=" << site << "\r\nSpareTabHost=0\r\n[Window]\r\nLeft=0\r\nTop=0\r\nWidth=800\r\nHeight=600\r\nState=0\r\n";
         fs::path runtime = fs::path(folder) / ("rt" + std::to_string(run));
         fs::create_directories(runtime);
         chmod(runtime.c_str(), 0700);

@@ -6,6 +6,8 @@
 #include "profiles/Scrambler.h"
 
 #include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -106,6 +108,68 @@ void BM_ShellStartToFirstPaint(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ShellStartToFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The yardstick: a plain WebKitGTK window in a process of its own, started cold, opening the
+// shell's home page; "painted" once the window has drawn with the loaded page in it. This very
+// program runs it when XYF_PLAIN_WINDOW names the page.
+struct PlainWindowProcess {
+    PlainWindowProcess() {
+        const char* page = std::getenv("XYF_PLAIN_WINDOW");
+        if (!page) return;
+        gtk_init(nullptr, nullptr);
+        GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+        gtk_window_set_default_size(GTK_WINDOW(window), 800, 600);
+        GtkWidget* view = webkit_web_view_new();
+        gtk_container_add(GTK_CONTAINER(window), view);
+        static bool loaded = false;
+        g_signal_connect(view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer) {
+            if (event == WEBKIT_LOAD_FINISHED) loaded = true;
+        }), nullptr);
+        g_signal_connect_after(view, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer) -> gboolean {
+            if (loaded) {
+                std::puts("painted");
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
+            return FALSE;
+        }), nullptr);
+        webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), page);
+        gtk_widget_show_all(window);
+        // The page's paint after the load may come without a new draw of the widget: ask for one.
+        g_timeout_add(10, +[](gpointer w) -> gboolean {
+            if (loaded) gtk_widget_queue_draw(static_cast<GtkWidget*>(w));
+            return G_SOURCE_CONTINUE;
+        }, view);
+        gtk_main();
+        std::_Exit(1);
+    }
+} g_plainWindowProcess;
+
+void BM_PlainWindowFirstPaint(benchmark::State& state) {
+    Fixture& fx = TheFixture();
+    int run = 300;
+    for (auto _ : state) {
+        int p[2];
+        if (pipe(p) != 0) std::abort();
+        std::vector<std::string> env = fx.FreshEnv(run++);
+        env.push_back("XYF_PLAIN_WINDOW=" + fx.site + "?cid=1");
+        const auto start = std::chrono::steady_clock::now();
+        const pid_t pid = xyf::bench::Spawn({"/proc/self/exe"}, env, p[1]);
+        close(p[1]);
+        FILE* out = fdopen(p[0], "r");
+        const bool painted = ReadUntil(out, [](const std::string& l) { return l == "painted\n"; });
+        const auto end = std::chrono::steady_clock::now();
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        fclose(out);
+        if (!painted) {
+            state.SkipWithError("the plain window ended before painting");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+    }
+}
+BENCHMARK(BM_PlainWindowFirstPaint)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ShellPssWithHomeTab(benchmark::State& state) {
     Fixture& fx = TheFixture();

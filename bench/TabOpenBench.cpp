@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/BrowserControl.h"
+#include "host/BrowserView.h"
 #include "platform/GtkSetup.h"
 
 namespace {
@@ -234,6 +235,24 @@ void BM_BrowserControlTab(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BrowserControlTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A launch that a warm spare host takes: the spare's blank view has started its web process
+// before the launch (untimed, as the shell starts the spare while idle); timed is the launch's
+// control on that process, from its creation to the game page loaded.
+void BM_WarmSpareTab(benchmark::State& state) {
+    if (!Setup()) return state.SkipWithError("no display");
+    UseChannel();
+    for (auto _ : state) {
+        bool warm = false;
+        xyf::BrowserView::Prewarm(+[](gpointer done) { *static_cast<bool*>(done) = true; }, &warm);
+        RunUntil(warm);
+        const auto start = std::chrono::steady_clock::now();
+        EmbeddedTab tab;
+        RunUntil(tab.done);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+BENCHMARK(BM_WarmSpareTab)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A plain WebKitGTK window on the page: the yardstick for what a tab may cost.
 struct PlainWindow {

@@ -2,6 +2,7 @@
 
 #include "platform/FileIo.h"
 #include "platform/ProcessSpawn.h"
+#include "protocol/Payloads.h"
 #include "profiles/ProfileStore.h"
 #include "profiles/Scrambler.h"
 #include "settings/IniFile.h"
@@ -11,6 +12,10 @@ namespace xyf {
 
 bool IsScrambleCommand(const std::vector<std::string>& args) {
     return args.size() == 3 && args[1] == "Encrypt";
+}
+
+bool IsSpareHostCommand(const std::vector<std::string>& args) {
+    return args.size() == 3 && args[1] == kSpareHostArgument;
 }
 
 long ContainerArgument(const std::vector<std::string>& args) {

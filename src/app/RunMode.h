@@ -15,6 +15,9 @@ enum class RunMode {
 // True for exactly "PROGRAM Encrypt FILE" (letter case counts).
 bool IsScrambleCommand(const std::vector<std::string>& args);
 
+// True for "PROGRAM --spare-tab-host CONTAINER": a warm tab host the shell started ahead.
+bool IsSpareHostCommand(const std::vector<std::string>& args);
+
 // Argument 1 as the container handle: 0 when missing or not a number.
 long ContainerArgument(const std::vector<std::string>& args);
 

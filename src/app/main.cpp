@@ -19,6 +19,7 @@
 // After gtkmm: the browser control pulls in X11 headers.
 #include "host/BusHostChannel.h"
 #include "host/BrowserControl.h"
+#include "host/BrowserView.h"
 
 #include <chrono>
 #include <cstdio>
@@ -97,6 +98,57 @@ int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
     return 0;
 }
 
+// A spare tab host: up and warm, no page, no tab, until the shell hands it a launch. Then it is
+// the tab host that launch would have started (the same arguments, the same registration).
+struct SpareHost {
+    SpareHost(xyf::Bus& bus, std::vector<std::string> arguments) : shell(bus), args(std::move(arguments)) {}
+
+    xyf::Bus& shell;
+    std::vector<std::string> args;
+    std::uint32_t container = 0;
+    GMainLoop* loop = nullptr;
+    xyf::WindowHandle window;
+    std::string location;
+    bool adopted = false;
+
+    std::int64_t Handle(const xyf::BusMessage& m) {
+        if (m.msg == xyf::WM_SPARE_HOST_END && !adopted) g_main_loop_quit(loop);
+        if (m.msg != xyf::WM_SPARE_HOST_ADOPT || adopted) return 0;
+        std::string user;
+        if (!xyf::ReadSpareLaunchPayload(m.payload, location, user)) return 0;
+        adopted = true;
+        args = xyf::TabHostCommand(args[0], container, location, user);
+        xyf::BrowserProcess process;
+        process.args = args;
+        process.channelFor = [this](xyf::BrowserControl& control) {
+            return std::make_unique<xyf::BusHostChannel>(shell, control, xyf::WindowHandle{container, 0}, location);
+        };
+        process.quit = [l = loop] { g_main_loop_quit(l); };
+        xyf::SetBrowserProcess(process);
+        xyf::BrowserControl::Create(xyf::LaunchTextFromArguments(args), true);
+        return 0;
+    }
+};
+
+int RunSpareTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
+    xyf::ForceX11Backend();
+    if (!gtk_init_check(nullptr, nullptr)) return 1;
+    SpareHost spare(shell, args);
+    spare.container = static_cast<std::uint32_t>(xyf::ContainerArgument({args[0], args[2]}));
+    if (spare.container == 0) return 1;
+    spare.loop = g_main_loop_new(g_main_context_default(), FALSE);
+    shell.onDisconnected = [&] { g_main_loop_quit(spare.loop); };
+    spare.window = shell.CreateWindow([&](const xyf::BusMessage& m) { return spare.Handle(m); });
+    xyf::BrowserView::Prewarm(+[](gpointer self) {
+        auto* s = static_cast<SpareHost*>(self);
+        s->shell.Post(s->shell.ShellWindow(), xyf::WM_SPARE_HOST_READY, s->window.id, 0);
+    }, &spare);
+    if (spare.window && shell.Connected()) g_main_loop_run(spare.loop);
+    shell.onDisconnected = nullptr;
+    g_main_loop_unref(spare.loop);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -119,7 +171,11 @@ int main(int argc, char** argv) {
         xyf::Settings settings = xyf::Settings::ForThisProgram();
         xyf::BusPaths paths = xyf::BusPathsFor(settings.HomeSite());
         xyf::ShellSearch found = xyf::FindOrClaimShell(paths, g_main_context_default(), {});
-        if (found.client) return RunBrowserTabHost(*found.client, args);
+        if (found.client)
+            return xyf::IsSpareHostCommand(args) ? RunSpareTabHost(*found.client, args)
+                                                 : RunBrowserTabHost(*found.client, args);
+        // A spare is only ever for a running shell.
+        if (xyf::IsSpareHostCommand(args)) return 0;
         if (layout.installed) {
             xyf::CreateUserFolders(layout);
             xyf::RemoveLeftoverTempFiles(layout.configFolder);

@@ -4,13 +4,65 @@
 #include "platform/ProgramLayout.h"
 
 #include <string>
+#include <utility>
 
 namespace xyf {
+namespace {
+
+// A web process starts giving back its caches well before a default one would (a third of
+// the machine's memory up to 3 GB): a tab is one of many games played side by side.
+constexpr guint kWebProcessMemoryLimitMb = 1024;
+constexpr double kReleaseCachesAt = 0.25;
+constexpr double kReleaseEverythingAt = 0.5;
+
+WebKitMemoryPressureSettings* TabMemoryPressure() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, kWebProcessMemoryLimitMb);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, kReleaseCachesAt);
+    webkit_memory_pressure_settings_set_strict_threshold(settings, kReleaseEverythingAt);
+    return settings;
+}
+
+// The hidden blank view of Prewarm(), until a control's view takes its web process.
+WebKitWebView* g_warmView = nullptr;
+
+struct WarmWait {
+    void (*ready)(gpointer);
+    gpointer data;
+};
+
+void WarmLoadChanged(WebKitWebView* view, WebKitLoadEvent event, gpointer wait) {
+    if (event != WEBKIT_LOAD_FINISHED) return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(WarmLoadChanged), wait);
+    auto* w = static_cast<WarmWait*>(wait);
+    w->ready(w->data);
+    delete w;
+}
+
+// The blank view goes once the page that shares its process has committed its first load.
+void DropWarmViewOnCommit(WebKitWebView* view, WebKitLoadEvent event, gpointer warm) {
+    if (event != WEBKIT_LOAD_COMMITTED && event != WEBKIT_LOAD_FINISHED) return;
+    g_signal_handlers_disconnect_by_func(view, reinterpret_cast<gpointer>(DropWarmViewOnCommit), warm);
+    g_object_unref(warm);
+}
+
+}  // namespace
+
+void BrowserView::Prewarm(void (*ready)(gpointer), gpointer data) {
+    if (g_warmView) return;
+    g_warmView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
+    g_object_ref_sink(g_warmView);
+    g_signal_connect(g_warmView, "load-changed", G_CALLBACK(WarmLoadChanged), (new WarmWait{ready, data}));
+    webkit_web_view_load_uri(g_warmView, "about:blank");
+}
 
 WebKitWebContext* BrowserView::SharedContext() {
     static WebKitWebContext* context = [] {
         WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
-        WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
+        WebKitMemoryPressureSettings* pressure = TabMemoryPressure();
+        auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
+                                                     "memory-pressure-settings", pressure, nullptr));
+        webkit_memory_pressure_settings_free(pressure);
         g_object_unref(data);
         const std::string& configured = CurrentBrowserProcess().extensionFolder;
         const std::string folder = configured.empty() ? ThisProgram().extensionFolder : configured;
@@ -23,12 +75,17 @@ WebKitWebContext* BrowserView::SharedContext() {
 BrowserView::BrowserView(WebKitWebView* related, const DownloadOptions& download, const UserInterfaceOptions& ui) {
     if (related) {
         view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(related));
+    } else if (WebKitWebView* warm = std::exchange(g_warmView, nullptr)) {
+        view_ = WEBKIT_WEB_VIEW(webkit_web_view_new_with_related_view(warm));
+        g_signal_connect(view_, "load-changed", G_CALLBACK(DropWarmViewOnCommit), warm);
     } else {
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
     }
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);
+    // Back and forward reload the page instead of keeping the left page alive in memory.
+    webkit_settings_set_enable_page_cache(settings, FALSE);
 
     plug_ = gtk_plug_new(0);
     scrolled_ = gtk_scrolled_window_new(nullptr, nullptr);

@@ -24,6 +24,11 @@ public:
     // The web context shared by the process's views, over one ephemeral data manager: the
     // process's controls share cookies, other processes never see them.
     static WebKitWebContext* SharedContext();
+    // Starts the shared context's web process on a hidden blank view, so that the next
+    // control's page loads without waiting for a process to start; `ready` runs once it is up.
+    // That control's view shares the warm process; the blank view goes once the page commits,
+    // and its history never becomes the control's.
+    static void Prewarm(void (*ready)(gpointer), gpointer data);
 
     GtkWidget* Plug() const { return plug_; }
     WebKitWebView* View() const { return view_; }

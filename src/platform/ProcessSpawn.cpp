@@ -4,7 +4,7 @@
 
 namespace xyf {
 
-bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
+bool SpawnDetached(const std::vector<std::string>& argv, std::string* error, int* pid) {
     if (argv.empty()) {
         if (error) *error = "no program";
         return false;
@@ -13,8 +13,10 @@ bool SpawnDetached(const std::vector<std::string>& argv, std::string* error) {
     for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
     words.push_back(nullptr);
     GError* failure = nullptr;
+    GPid child = 0;
     const bool started =
-        g_spawn_async(nullptr, words.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, nullptr, &failure);
+        g_spawn_async(nullptr, words.data(), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr, &child, &failure);
+    if (started && pid) *pid = child;
     if (!started && error) *error = failure ? failure->message : "unknown error";
     g_clear_error(&failure);
     return started;

@@ -5,7 +5,8 @@
 namespace xyf {
 
 // Starts a program from an argument vector, without a shell, and does not wait for it (GLib reaps
-// the child). False, with the reason in *error when asked for, when it could not start.
-bool SpawnDetached(const std::vector<std::string>& argv, std::string* error = nullptr);
+// the child). False, with the reason in *error when asked for, when it could not start; the
+// child's process id in *pid when asked for.
+bool SpawnDetached(const std::vector<std::string>& argv, std::string* error = nullptr, int* pid = nullptr);
 
 }  // namespace xyf

@@ -54,6 +54,14 @@ inline constexpr std::uint32_t WM_HOST_AUDIO_STATE = 0x490;
 // payload. Answers SNAPSHOT_SAVED, SNAPSHOT_NO_PICTURE, or minus the errno of a failed write.
 inline constexpr std::uint32_t WM_HOST_SNAPSHOT = 0x491;
 
+// The warm spare tab host the shell keeps for the next launch. READY: the spare is up (its web
+// process started), wParam its bus window. ADOPT: the spare becomes a tab host as if started
+// with the location and user of the payload (kSpareLaunchSeparator between them). END: it goes.
+inline constexpr std::uint32_t WM_SPARE_HOST_READY = 0x4C0;
+inline constexpr std::uint32_t WM_SPARE_HOST_ADOPT = 0x4C1;
+inline constexpr std::uint32_t WM_SPARE_HOST_END = 0x4C2;
+inline constexpr char kSpareLaunchSeparator = '\0';
+
 // A second start asks the running shell to come to the front (the shell presents its window).
 inline constexpr std::uint32_t WM_SHELL_RAISE = 0x8001;
 
@@ -125,6 +133,9 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_CLOSE, "WM_CLOSE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_GETTEXT, "WM_GETTEXT", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_SHELL_RAISE, "WM_SHELL_RAISE", MsgDirection::AnyToShell, MsgMode::Send},
+    {WM_SPARE_HOST_READY, "WM_SPARE_HOST_READY", MsgDirection::HostToShell, MsgMode::Post},
+    {WM_SPARE_HOST_ADOPT, "WM_SPARE_HOST_ADOPT", MsgDirection::ShellToHost, MsgMode::Post},
+    {WM_SPARE_HOST_END, "WM_SPARE_HOST_END", MsgDirection::ShellToHost, MsgMode::Post},
 };
 
 namespace detail {

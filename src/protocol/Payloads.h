@@ -103,4 +103,13 @@ inline constexpr int kProgressScale = 200;
 // progress x 200 / maximum while 0 <= progress < maximum, else 0; never overflows.
 int ProgressValue(std::int64_t progress, std::int64_t maximum);
 
+// ---- Spare tab host: its start argument, the launch it is handed (WM_SPARE_HOST_ADOPT) ----
+
+// The argument that starts a spare tab host: executable, this, container handle.
+inline constexpr const char* kSpareHostArgument = "--spare-tab-host";
+
+// Location and user with kSpareLaunchSeparator between; read back only with exactly one.
+std::string SpareLaunchPayload(const std::string& location, const std::string& user);
+bool ReadSpareLaunchPayload(std::string_view payload, std::string& location, std::string& user);
+
 }  // namespace xyf

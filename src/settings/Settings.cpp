@@ -58,6 +58,7 @@ long Settings::ActClose() const { return file_.ReadInteger(kGeneral, kActClose, 
 void Settings::SetActClose(long action) { file_.WriteInteger(kGeneral, kActClose, action); }
 std::string Settings::Login() const { return file_.ReadString(kGeneral, kLogin); }
 void Settings::SetLogin(const std::string& profile) { file_.WriteString(kGeneral, kLogin, profile); }
+bool Settings::SpareTabHost() const { return file_.ReadBool(kGeneral, "SpareTabHost", true); }
 bool Settings::AutoSide() const { return file_.ReadBool(kSideBar, kAutoSide, false); }
 void Settings::SetAutoSide(bool on) { file_.WriteBool(kSideBar, kAutoSide, on); }
 

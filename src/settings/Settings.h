@@ -95,6 +95,8 @@ public:
     void SetActClose(long action);
     std::string Login() const;
     void SetLogin(const std::string& profile);
+    // A warm tab host kept ready for the next launch (General/SpareTabHost, on unless 0).
+    bool SpareTabHost() const;
     bool AutoSide() const;
     void SetAutoSide(bool on);
 

@@ -1,5 +1,7 @@
 #include "shell/accounts/GamePicker.h"
 
+#include "shell/accounts/GamePickerModel.h"
+
 #include <gdk/gdkkeysyms.h>
 
 namespace xyf {
@@ -20,8 +22,8 @@ GamePicker::GamePicker() : Gtk::Window(Gtk::WINDOW_TOPLEVEL) {
     set_resizable(false);
     // Modal over the modal dialog it drops from, or that dialog would take its input.
     set_modal(true);
-    store_ = Gtk::TreeStore::create(TheColumns());
-    tree_.set_model(store_);
+    model_ = Fill({});
+    tree_.set_model(model_);
     tree_.set_headers_visible(false);
     tree_.append_column("", TheColumns().caption);
     tree_.set_enable_search(false);
@@ -52,53 +54,18 @@ GamePicker::GamePicker() : Gtk::Window(Gtk::WINDOW_TOPLEVEL) {
     });
 }
 
-void GamePicker::Fill(const Glib::RefPtr<Gtk::TreeStore>& store, const std::vector<GamePickerRow>& rows) {
-    const Columns& columns = TheColumns();
-    store->clear();
-    // A store finds the end of a list and a row's index by walking its siblings, so appending
-    // thousands of siblings takes quadratic time. Rows go in parents first, each list from its
-    // last row to its first, always at its front: every insert is then constant time.
-    constexpr std::size_t kTop = static_cast<std::size_t>(-1);
-    std::vector<std::size_t> parentOf(rows.size(), kTop);
-    std::vector<std::vector<std::size_t>> children(rows.size());
-    std::vector<std::size_t> top, open;  // open: the last row seen at each depth
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const auto depth = static_cast<std::size_t>(rows[i].depth);
-        if (depth > open.size()) continue;  // cannot happen with rows in document order
-        open.resize(depth);
-        if (depth == 0) {
-            top.push_back(i);
-        } else {
-            parentOf[i] = open.back();
-            children[open.back()].push_back(i);
-        }
-        open.push_back(i);
-    }
-    std::vector<Gtk::TreeModel::iterator> placed(rows.size());
-    std::vector<std::size_t> stack(top.begin(), top.end());  // the last pops first
-    while (!stack.empty()) {
-        const std::size_t i = stack.back();
-        stack.pop_back();
-        Gtk::TreeModel::iterator it =
-            parentOf[i] == kTop ? store->prepend() : store->prepend(placed[parentOf[i]]->children());
-        (*it)[columns.caption] = rows[i].caption;
-        (*it)[columns.location] = rows[i].location;
-        (*it)[columns.folder] = rows[i].folder;
-        placed[i] = it;
-        stack.insert(stack.end(), children[i].begin(), children[i].end());
-    }
+Glib::RefPtr<Gtk::TreeModel> GamePicker::Fill(std::vector<GamePickerRow> rows) {
+    return MakeGamePickerModel(std::move(rows));
 }
 
-void GamePicker::Drop(const std::vector<GamePickerRow>& rows, Gtk::Widget& anchor, int width) {
-    // Unhooked while filling, so the view does not follow each of thousands of inserts.
-    tree_.unset_model();
-    Fill(store_, rows);
-    tree_.set_model(store_);
+void GamePicker::Drop(std::vector<GamePickerRow> rows, Gtk::Widget& anchor, int width) {
+    model_ = Fill(std::move(rows));
+    tree_.set_model(model_);
     tree_.expand_all();
-    if (Gtk::TreeModel::iterator first = store_->children().begin()) {
+    if (Gtk::TreeModel::iterator first = model_->children().begin()) {
         tree_.get_selection()->select(first);
-        tree_.set_cursor(store_->get_path(first));
-        tree_.scroll_to_row(store_->get_path(first));
+        tree_.set_cursor(model_->get_path(first));
+        tree_.scroll_to_row(model_->get_path(first));
     }
     if (auto* owner = dynamic_cast<Gtk::Window*>(anchor.get_toplevel())) set_transient_for(*owner);
     int x = 0, y = 0;

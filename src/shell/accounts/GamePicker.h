@@ -2,7 +2,7 @@
 #include "catalogue/GamePickerRows.h"
 
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/treestore.h>
+#include <gtkmm/treemodel.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
@@ -18,13 +18,14 @@ class GamePicker : public Gtk::Window {
 public:
     GamePicker();
     // Fills the tree from the rows and shows it below `anchor`, as wide as `width`.
-    void Drop(const std::vector<GamePickerRow>& rows, Gtk::Widget& anchor, int width);
+    void Drop(std::vector<GamePickerRow> rows, Gtk::Widget& anchor, int width);
 
     std::function<void(const std::string& caption, const std::string& location)> onPick;
 
-    // Fills the store only (the drop-down does it on every opening).
-    static void Fill(const Glib::RefPtr<Gtk::TreeStore>& store, const std::vector<GamePickerRow>& rows);
+    // The tree's model over the rows (the drop-down makes one on every opening).
+    static Glib::RefPtr<Gtk::TreeModel> Fill(std::vector<GamePickerRow> rows);
 
+    // The model's columns, in this order.
     struct Columns : Gtk::TreeModelColumnRecord {
         Columns() {
             add(caption);
@@ -40,7 +41,7 @@ public:
 private:
     void PickSelected();
 
-    Glib::RefPtr<Gtk::TreeStore> store_;
+    Glib::RefPtr<Gtk::TreeModel> model_;
     Gtk::ScrolledWindow scroller_;
     Gtk::TreeView tree_;
 };

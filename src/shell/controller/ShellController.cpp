@@ -1,6 +1,7 @@
 #include "shell/controller/ShellController.h"
 
 #include "platform/Error.h"
+#include "platform/ProcessSpawn.h"
 #include "platform/ProgramPaths.h"
 #include "platform/XmlDocument.h"
 #include "profiles/AccountTransfer.h"
@@ -11,6 +12,8 @@
 #include "shell/controller/StartupLoad.h"
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 namespace xyf {
 
@@ -71,8 +74,35 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
         flow_.HostReplaced(TabKeyOf(previous), TabKeyOf(host));
         hostReplaced_ = true;
     };
-    bus_.onPeerGone = [this](std::uint32_t connection) { shell_.ConnectionGone(connection); };
+    bus_.onPeerGone = [this](std::uint32_t connection) {
+        spare_->ConnectionGone(connection);
+        shell_.ConnectionGone(connection);
+    };
+    SpareHostKeeper::Hooks hooks;
+    hooks.spawn = [](const TabHostArgs& args) {
+        int pid = 0;
+        std::string why;
+        if (!SpawnDetached(args, &why, &pid)) std::fprintf(stderr, "Cannot start a spare tab host: %s\n", why.c_str());
+        return pid;
+    };
+    hooks.peerPid = [this](std::uint32_t connection) { return static_cast<int>(bus_.PeerPid(connection)); };
+    hooks.ownedWindow = [this](std::uint32_t connection, std::uint64_t id) { return bus_.OwnedWindow(connection, id); };
+    hooks.post = [this](WindowHandle to, std::uint32_t msg, std::string_view payload) {
+        return bus_.Post(to, msg, 0, 0, payload);
+    };
+    hooks.meminfo = [] {
+        std::ifstream file("/proc/meminfo");
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    spare_ = std::make_unique<SpareHostKeeper>(std::move(hooks), ExecutablePath(), panel2Handle_.id);
+    shell_.onSpareHostReady = [this](const BusMessage& m) { spare_->Ready(m); };
 }
+
+void ShellController::ReplenishSpareHost() {
+    if (!ended_) spare_->Replenish(settings_.SpareTabHost());
+}
+
+void ShellController::CheckSpareHost() { spare_->Check(settings_.SpareTabHost()); }
 
 void ShellController::ReloadCatalogue() {
     // Built again over whatever the catalogue holds afterwards, also when reading it failed.
@@ -92,6 +122,7 @@ void ShellController::ReloadCatalogue() {
 
 ShellController::~ShellController() {
     bus_.onPeerGone = nullptr;
+    shell_.onSpareHostReady = nullptr;
     bus_.SetHandler(mainHandle_, {});
     bus_.SetHandler(statusHandle_, {});
 }

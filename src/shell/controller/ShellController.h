@@ -15,6 +15,7 @@
 #include "shell/accounts/SavePromptQueue.h"
 #include "shell/controller/ShellCommand.h"
 #include "shell/tabs/ShellProtocol.h"
+#include "shell/tabs/SpareHostKeeper.h"
 #include "shell/controller/ShellView.h"
 #include "shell/controller/TabComforts.h"
 #include "shell/tabs/TabFlow.h"
@@ -56,6 +57,11 @@ public:
     // The window tab hosts are started with (their container).
     WindowHandle ContainerHandle() const { return panel2Handle_; }
     ShellProtocol& Protocol() { return shell_; }
+    // The warm spare tab host: a launch tries it first; it is started again when the shell is
+    // idle, and checked against the memory left now and then.
+    SpareHostKeeper& Spare() { return *spare_; }
+    void ReplenishSpareHost();
+    void CheckSpareHost();
     const ShellProtocol& Protocol() const { return shell_; }
     TabFlow& Flow() { return flow_; }
     const TabFlow& Flow() const { return flow_; }
@@ -235,6 +241,7 @@ private:
     bool noteShown_ = false;
     // Timers that come after the controller has gone do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<SpareHostKeeper> spare_;
 };
 
 }  // namespace xyf

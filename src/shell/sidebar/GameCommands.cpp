@@ -9,6 +9,8 @@
 #include "shell/tabs/TabHostStarter.h"
 #include "skin/SkinPrompter.h"
 
+#include <glibmm/main.h>
+
 namespace xyf {
 
 GameCommands::GameCommands(ShellController& controller, Gtk::Window& owner, std::function<void(const std::string&)> openTab)
@@ -83,7 +85,12 @@ void GameCommands::Launch(RowId row) {
 
 void GameCommands::Start(const std::vector<TabHostArgs>& plan) {
     TabHostStarter starter([this] { return controller_.Protocol().Tabs().size(); });
-    starter.StartAll(plan);
+    // Every launch has an empty session today; an account's own host setup will say so here.
+    constexpr bool kNeedsOwnHostSetup = false;
+    starter.StartAll(plan, [this](const TabHostArgs& args) { return controller_.Spare().Adopt(args, kNeedsOwnHostSetup); });
+    // The next spare once this launch's page had its time, so it does not slow that page down.
+    constexpr unsigned kSpareAfterLaunchMs = 3000;
+    Glib::signal_timeout().connect_once([this] { controller_.ReplenishSpareHost(); }, kSpareAfterLaunchMs);
 }
 
 void GameCommands::Message(const std::string& text) { SkinPrompter().ShowMessageBox(text, "提示", MessageButtons::Ok); }

@@ -62,6 +62,9 @@ std::int64_t ShellProtocol::HandleMessage(const BusMessage& m) {
     case WM_HOST_AUDIO_STATE:
         AudioState(m);
         return 0;
+    case WM_SPARE_HOST_READY:
+        if (onSpareHostReady) onSpareHostReady(m);
+        return 0;
     default:
         return 0;
     }

@@ -115,6 +115,8 @@ public:
     std::function<void()> onRaise;
     // The active tab's host handed over a key it keeps from its page (SHELL_KEY_...).
     std::function<void(std::int64_t key)> onShellKey;
+    // A spare tab host says it is warm (the keeper checks who it is).
+    std::function<void(const BusMessage&)> onSpareHostReady;
     // A tab's host went away.
     std::function<void(int index)> onHostEnded;
     // A restarted host took the tab of `previous`; onTabsChanged follows.

@@ -16,12 +16,13 @@ bool TabHostStarter::Start(const TabHostArgs& args) {
     return false;
 }
 
-std::size_t TabHostStarter::StartAll(const std::vector<TabHostArgs>& plan) const {
+std::size_t TabHostStarter::StartAll(const std::vector<TabHostArgs>& plan,
+                                     const std::function<bool(const TabHostArgs&)>& adopt) const {
     std::size_t started = 0;
     auto context = Glib::MainContext::get_default();
     for (std::size_t i = 0; i < plan.size(); ++i) {
         const std::size_t before = tabCount_ ? tabCount_() : 0;
-        if (!Start(plan[i])) continue;
+        if (!(adopt && adopt(plan[i])) && !Start(plan[i])) continue;
         ++started;
         if (i + 1 == plan.size() || !tabCount_) continue;
         // Hosts registering one after the other keep the tabs in the order of the plan.

@@ -20,8 +20,10 @@ public:
 
     // False (with the reason on stderr) when the process could not start.
     static bool Start(const TabHostArgs& args);
-    // Every start in order, with the bounded wait between them; the number started.
-    std::size_t StartAll(const std::vector<TabHostArgs>& plan) const;
+    // Every start in order, with the bounded wait between them; the number started. A start
+    // that `adopt` takes (a warm spare host became it) starts no process.
+    std::size_t StartAll(const std::vector<TabHostArgs>& plan,
+                         const std::function<bool(const TabHostArgs&)>& adopt = {}) const;
 
 private:
     std::function<std::size_t()> tabCount_;

@@ -90,6 +90,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
 
 MainWindow::~MainWindow() {
     hangWatch_.disconnect();
+    spareCheck_.disconnect();
     controller_.startPendingInstaller = nullptr;
     controller_.windowTakesKeys = nullptr;
     report_.extraLines = nullptr;
@@ -261,9 +262,22 @@ bool MainWindow::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
             ShowBanner(home ? home->View() : nullptr);
             // After the home tab: the message boxes wait for answers, the tabs go on.
             Glib::signal_idle().connect_once([this] { controller_.ShowStartupProblems(); });
+            KeepSpareHost();
         });
     }
     return r;
+}
+
+// A warm tab host for the next launch once the shell has nothing else to do; looked at again
+// now and then, so that it goes when memory runs short and comes back when there is room.
+void MainWindow::KeepSpareHost() {
+    constexpr unsigned kSpareCheckSeconds = 10;
+    Glib::signal_idle().connect_once([this] { controller_.ReplenishSpareHost(); }, Glib::PRIORITY_LOW);
+    spareCheck_ = Glib::signal_timeout().connect_seconds([this] {
+        controller_.CheckSpareHost();
+        controller_.ReplenishSpareHost();
+        return true;
+    }, kSpareCheckSeconds);
 }
 
 void MainWindow::ShowBanner(WebKitWebView* neighbour) {

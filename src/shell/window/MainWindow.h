@@ -144,6 +144,7 @@ private:
     // ADTop at first show: the banner page compiled into the executable, in the web process of
     // the page `neighbour` (one web process fewer for the shell).
     void ShowBanner(WebKitWebView* neighbour);
+    void KeepSpareHost();
     WindowShowState ShowState() const;
     // The window's monitor: its whole area and its work area.
     struct ScreenAreas {
@@ -178,6 +179,7 @@ private:
     const SaveAccountPrompt* savePrompt_ = nullptr;
     std::unique_ptr<ShellUpdate> update_;
     sigc::connection hangWatch_;
+    sigc::connection spareCheck_;
 
     bool maximised_ = false;
     bool minimised_ = false;

@@ -13,7 +13,7 @@ import os
 import time
 
 from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, drag, find_window, grab, run_cases,
-                           screenshot, skin_metrics, wait_for, window_gone, xdo)
+                           screenshot, skin_metrics, wait_for, web_processes, window_gone, xdo)
 
 ACCOUNTS = [('zhangsan', 'pw-one'), ('lisi', 'pw-two')]
 FOLDER, GAME_CAPTION = '演示游戏', '仙侠奇缘'
@@ -295,5 +295,63 @@ def case_frame(x, site):
         shell.stop()
 
 
+def processes_with(args):
+    """Live process ids whose command line is exactly these arguments."""
+    want = '\0'.join(args) + '\0'
+    found = []
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/cmdline' % entry, 'rb') as f:
+                line = f.read().decode('utf-8', 'replace')
+            with open('/proc/%s/stat' % entry) as f:
+                state = f.read().rsplit(')', 1)[1].split()[0]
+        except OSError:
+            continue
+        if line == want and state != 'Z':
+            found.append(int(entry))
+    return found
+
+
+class SpareProgram(Program):
+    spare_host = True
+
+
+def case_spare(x, site):
+    """The warm spare tab host: started once the shell is idle, never a tab; "登录：[lisi]" goes to
+    it instead of a new process (the account still filled in), a new spare follows, and both end
+    with the shell."""
+    shell = SpareProgram(x, site, 'prog-spare')
+    spare_args = [shell.exe, '--spare-tab-host', shell.container]
+    try:
+        shell.wait_tabs(1, 0)
+        first = wait_for('a spare tab host', lambda: processes_with(spare_args), 60)
+        assert len(first) == 1, first
+        time.sleep(1)
+        assert shell.tabs()[0] == 1, shell.tabs()  # never shown as a tab
+        game = open_folder(x, shell)
+        click(x, row_point(game), button=3)
+        wait_for('game menu', lambda: shell.numbers('menu 登录：[lisi]'))
+        # Ready before the launch: the spare says so once its web process has loaded a blank page.
+        wait_for('the spare\'s web process', lambda: web_processes(first[0]), 60)
+        time.sleep(2)
+        click(x, shell.centre('menu 登录：[lisi]'))
+        shell.wait_tabs(2)
+        wait_for('lisi logged in', lambda: logged_in_sessions(site, 'lisi'), 60)
+        # The spare became the tab: no process was started with the launch's own arguments.
+        assert not processes_with([shell.exe, shell.container, GAME, 'lisi'])
+        wait_for('the next spare', lambda: [p for p in processes_with(spare_args) if p != first[0]], 60)
+        # The adopted spare is the tab host now; it keeps the command line it was started with.
+        assert first[0] in processes_with(spare_args), 'the adopted spare went away'
+        assert shell.tabs()[0] == 2, shell.tabs()
+        screenshot(x, 'spare-adopted.png')
+    finally:
+        shell.stop()
+    # The tab it became and the next spare both end with the shell.
+    wait_for('spares end with the shell', lambda: not processes_with(spare_args), 30)
+
+
 if __name__ == '__main__':
-    run_cases({'launch': case_launch, 'menu': case_menu, 'search': case_search, 'frame': case_frame})
+    run_cases({'launch': case_launch, 'menu': case_menu, 'search': case_search, 'frame': case_frame,
+               'spare': case_spare})

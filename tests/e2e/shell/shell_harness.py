@@ -86,6 +86,10 @@ class DemoSite:
 class Shell:
     """The program's folder copy, the shell process and what it reports."""
 
+    # A warm spare tab host only where a case asks for it: the other cases find each tab's host
+    # by the command line its launch started it with.
+    spare_host = False
+
     def __init__(self, x, site, folder, placement):
         self.x, self.site, self.folder = x, site, folder
         src = os.path.dirname(BINARY)
@@ -103,8 +107,8 @@ class Shell:
         self.ini = os.path.join(folder, 'xingyoufang.ini')
         left, top, width, height = placement
         with open(self.ini, 'w', newline='\r\n') as f:
-            f.write('[General]\nHomeSite=%s\n[Window]\nLeft=%d\nTop=%d\nWidth=%d\nHeight=%d\nState=0\n'
-                    % (site.base, left, top, width, height))
+            f.write('[General]\nHomeSite=%s\nSpareTabHost=%d\n[Window]\nLeft=%d\nTop=%d\nWidth=%d\nHeight=%d\nState=0\n'
+                    % (site.base, int(self.spare_host), left, top, width, height))
         games = os.path.join(folder, 'games.xml')
         with open(games, 'wb') as f:
             f.write(site.get('games.xml'))
