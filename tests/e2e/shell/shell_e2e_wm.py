@@ -263,8 +263,9 @@ def case_hint_dialog(x, site):
 
 
 def case_hint_restore(x, site):
-    """Maximised and restored by the caption button, then straight to the close button: the hint
-    that shows is the close button's, at the pointer, and no other hint stays."""
+    """Maximised and restored by the caption button, the pointer then straight onto the button at its
+    new place and on to the close button: each hint that shows is that button's, at the pointer, and
+    no other hint stays."""
     assert x.wm, 'maximising asks a window manager'
     place = (100, 60, 800, 600)
     shell = Shell(x, site, os.path.join(OUT, 'prog-hint-restore'), place)
@@ -273,21 +274,27 @@ def case_hint_restore(x, site):
         wait_for('the window at its place', lambda: window_rect(shell) == place, 30, lambda: window_rect(shell))
         th, b = skin_metrics()
         bw = bitmap_size('btn_window.bmp')[0] // 5
+
+        def hint_at_pointer(index):
+            wx, wy, ww, _ = window_rect(shell)
+            point = (wx + ww - b - bw * index - bw // 2, wy + th // 2)
+            hint = CAPTION_HINTS[index]
+            hover(x, point, hint + '\'s hint', lambda: window_ids(x, hint))
+            left, top, width, height = find_window(x, hint)
+            # Twenty pixels below the pointer, moved left only as far as the monitor needs.
+            assert top == point[1] + 20 and left <= point[0] < left + width and left + width <= SCREEN_W, \
+                (hint, (left, top, width, height), point)
+            for other in CAPTION_HINTS:
+                assert other == hint or not window_ids(x, other), other + ' still shown'
+
         for _ in range(2):  # maximise, then restore
             before = window_rect(shell)
             press_caption_button(x, shell, 1)
             wait_for('the window resized by its button', lambda: window_rect(shell) != before, 30)
             time.sleep(0.5)  # the manager's second configure, if any, lands too
-            wx, wy, ww, _ = window_rect(shell)
-            point = (wx + ww - b - bw // 2, wy + th // 2)
-            hover(x, point, 'the close button\'s hint', lambda: window_ids(x, CAPTION_HINTS[0]))
-            left, top, width, height = find_window(x, CAPTION_HINTS[0])
-            screenshot(x, 'close-hint-%dx%d.png' % (ww, window_rect(shell)[3]))
-            # Twenty pixels below the pointer, moved left only as far as the monitor needs.
-            assert top == point[1] + 20 and left <= point[0] < left + width and left + width <= SCREEN_W, \
-                ((left, top, width, height), point)
-            for other in CAPTION_HINTS[1:]:
-                assert not window_ids(x, other), other + ' still shown'
+            hint_at_pointer(1)
+            hint_at_pointer(0)
+            screenshot(x, 'close-hint-%dx%d.png' % window_rect(shell)[2:])
     finally:
         shell.stop()
 
