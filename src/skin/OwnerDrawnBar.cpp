@@ -96,7 +96,12 @@ void OwnerDrawnBar::on_size_allocate(Gtk::Allocation& a) {
     if (a.get_width() == lastWidth_ && a.get_height() == lastHeight_) return;
     lastWidth_ = a.get_width();
     lastHeight_ = a.get_height();
-    if (OnResize) OnResize(*this);
+    if (OnResize) {
+        OnResize(*this);
+        // Children that OnResize sized or moved take their places in this pass, so the frame
+        // being laid out paints them there (a window manager maps the window at its size at once).
+        Gtk::Fixed::on_size_allocate(a);
+    }
     Repaint();
 }
 

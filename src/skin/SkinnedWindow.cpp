@@ -91,13 +91,18 @@ const char* CursorName(int code) {
 
 }  // namespace
 
-void HideHintWindows() {
+void HideHintWindows() { HideHintWindowsBelow(nullptr, nullptr); }
+
+void HideHintWindowsBelow(GtkWindow* waiting, GtkWindow* ownHint) {
     // Caption hints and the platform's tooltips.
     GList* toplevels = gtk_window_list_toplevels();
-    for (GList* l = toplevels; l; l = l->next)
-        if (gtk_widget_get_visible(GTK_WIDGET(l->data)) &&
-            gtk_window_get_type_hint(GTK_WINDOW(l->data)) == GDK_WINDOW_TYPE_HINT_TOOLTIP)
-            gtk_widget_hide(GTK_WIDGET(l->data));
+    for (GList* l = toplevels; l; l = l->next) {
+        GtkWindow* w = GTK_WINDOW(l->data);
+        if (!gtk_widget_get_visible(GTK_WIDGET(w)) || gtk_window_get_type_hint(w) != GDK_WINDOW_TYPE_HINT_TOOLTIP)
+            continue;
+        if (waiting && (w == ownHint || gtk_window_get_transient_for(w) == waiting)) continue;
+        gtk_widget_hide(GTK_WIDGET(w));
+    }
     g_list_free(toplevels);
 }
 
@@ -544,7 +549,12 @@ int SkinnedWindow::ShowModal() {
     show();
     present();
     auto context = Glib::MainContext::get_default();
-    while (modalResult_ == 0 && !g_terminating) context->iteration(true);
+    while (modalResult_ == 0 && !g_terminating) {
+        context->iteration(true);
+        // The wait's grab sends the control under the pointer a crossing that brings its tooltip
+        // back over this window: only this window's own stay.
+        HideHintWindowsBelow(gobj(), hint_ ? hint_->gobj() : nullptr);
+    }
     hide();
     if (platformModal) {
         set_modal(false);

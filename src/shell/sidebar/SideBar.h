@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace xyf {
 
@@ -45,6 +46,10 @@ public:
 
     // Lines for the window report, in screen coordinates.
     std::string Report() const;
+    // The search box's allocated width and height.
+    std::pair<int, int> SearchBoxSize() const {
+        return {searchBox_.get_allocated_width(), searchBox_.get_allocated_height()};
+    }
     // Something the report shows changed.
     std::function<void()> onChanged;
     // The pin changed the placement: the window docks or floats the side bar.

@@ -69,7 +69,13 @@ WindowReport::~WindowReport() {
 
 void WindowReport::FirstPaint() {
     if (!wanted_) return;
-    std::fputs("painted\n", stdout);
+    std::string text = "firstframe " + std::to_string(window_.get_allocated_width()) + " " +
+                       std::to_string(window_.get_allocated_height());
+    if (sideBar_) {
+        const auto [w, h] = sideBar_->SearchBoxSize();
+        text += " search " + std::to_string(w) + " " + std::to_string(h);
+    }
+    std::fputs((text + "\npainted\n").c_str(), stdout);
     std::fflush(stdout);
 }
 

@@ -26,7 +26,7 @@ public:
     WindowReport(const WindowReport&) = delete;
     WindowReport& operator=(const WindowReport&) = delete;
 
-    // "painted", at the window's first frame.
+    // At the window's first frame: its size and the search box's as painted, then "painted".
     void FirstPaint();
     // The side bar's state goes into every report once it exists.
     void SetSideBar(const SideBar* sideBar) { sideBar_ = sideBar; }

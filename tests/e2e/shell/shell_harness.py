@@ -115,6 +115,8 @@ class Shell:
         subprocess.run([self.exe, 'Encrypt', games], check=True)
         self.prepare()
         self.report, self.lines, self.hosts = {}, [], []
+        # The window's size and the search box's at its first frame ('firstframe' line).
+        self.first_frame = None
         self.proc = subprocess.Popen([self.exe], env=self.env, stdout=subprocess.PIPE, text=True)
         self.container = self.proc.stdout.readline().strip()
         assert self.container.isdigit(), self.container
@@ -129,7 +131,9 @@ class Shell:
             parts = line.split()
             if not parts:
                 continue
-            if parts[0] == 'end':
+            if parts[0] == 'firstframe':
+                self.first_frame = [int(p) if p.isdigit() else p for p in parts[1:]]
+            elif parts[0] == 'end':
                 self.report = block
                 block = {}
             else:
