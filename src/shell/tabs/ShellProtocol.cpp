@@ -14,6 +14,8 @@ namespace {
 
 // A question the hang watch asks gets this long before it is asked again.
 constexpr std::chrono::milliseconds kPingDeadline{30000};
+// A registering host's answers: as long as a send to it waits.
+constexpr std::chrono::milliseconds kRegistrationDeadline{5000};
 // A title read that never comes back is asked again after this.
 constexpr std::chrono::milliseconds kTitleDeadline{30000};
 
@@ -66,9 +68,30 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     // for the same executable) gets a tab.
     WindowHandle host = bus_.OwnedWindow(m.connection, static_cast<std::uint64_t>(m.lParam));
     if (!host) return 0;
-    LaunchText launch = SplitLaunchText(bus_.GetWindowText(host, kLaunchTextMaxChars));
-    // The host may have gone while it was asked.
-    if (!bus_.IsWindow(host)) return 0;
+    DeferredReply reply = bus_.DeferReply();
+    if (!reply) {
+        // A tab of this process answers at once.
+        const std::string launch = bus_.GetWindowText(host, kLaunchTextMaxChars);
+        if (bus_.IsWindow(host)) bus_.SetWindowText(host, AddRegisteredTab(host, m.connection, launch));
+        return 0;
+    }
+    // A host process waits inside this send, answering what the shell asks it meanwhile: the
+    // shell asks from its main loop and answers once the reply text is in the host's window,
+    // so many hosts starting at once never hold up the loop or nest into each other.
+    const std::uint32_t connection = m.connection;
+    bus_.SendAsync(host, WM_GETTEXT, kLaunchTextMaxChars + 1, 0, {}, kRegistrationDeadline,
+                   [this, alive = std::weak_ptr<bool>(alive_), host, connection, reply](SendOutcome out) {
+                       // The host may have gone while it was asked.
+                       if (alive.expired() || !out.answered || !bus_.IsWindow(host)) return;
+                       const std::string text = AddRegisteredTab(host, connection, Utf8Prefix(out.payload, kLaunchTextMaxChars));
+                       bus_.SendAsync(host, WM_SETTEXT, 0, 0, text, kRegistrationDeadline,
+                                      [reply](SendOutcome) { reply(0); });
+                   });
+    return 0;
+}
+
+std::string ShellProtocol::AddRegisteredTab(WindowHandle host, std::uint32_t connection, std::string_view launchText) {
+    LaunchText launch = SplitLaunchText(launchText);
     auto restarted = std::find_if(tabs_.begin(), tabs_.end(), [&](const ShellTab& t) {
         return t.restarting && t.location == launch.location && t.user == launch.user;
     });
@@ -78,7 +101,7 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
         ForgetHost(previous);
         ShellTab tab;
         tab.host = host;
-        tab.connection = m.connection;
+        tab.connection = connection;
         tab.title = restarted->title;
         tab.location = launch.location;
         tab.user = launch.user;
@@ -88,7 +111,7 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     } else {
         ShellTab tab;
         tab.host = host;
-        tab.connection = m.connection;
+        tab.connection = connection;
         tab.location = launch.location;
         tab.user = launch.user;
         tabs_.push_back(tab);
@@ -97,8 +120,7 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     if (onTabsChanged) onTabsChanged();
 
     RegistrationLookup found = lookup_ ? lookup_(launch.location, launch.user) : RegistrationLookup{};
-    bus_.SetWindowText(host, BuildRegistrationReply(launch.location, launch.user, found));
-    return 0;
+    return BuildRegistrationReply(launch.location, launch.user, found);
 }
 
 void ShellProtocol::ConnectionGone(std::uint32_t connection) {

@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xyf {
@@ -112,6 +113,8 @@ public:
 
 private:
     std::int64_t Register(const BusMessage& m);
+    // The tab of a host that registered with this launch text; returns its registration reply.
+    std::string AddRegisteredTab(WindowHandle host, std::uint32_t connection, std::string_view launchText);
     void StateMessage(const BusMessage& m);
     void CopyData(const BusMessage& m);
     std::int64_t FillSite(const BusMessage& m);
