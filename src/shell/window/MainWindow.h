@@ -139,6 +139,7 @@ private:
     // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
     void PlaceSideBar(bool docked);
     void RaiseFloatingSideBar();
+    void RaiseNow();
     void LayoutBars();
     // ADTop at first show: the banner page compiled into the executable, in the web process of
     // the page `neighbour` (one web process fewer for the shell).
@@ -177,6 +178,7 @@ private:
     const SaveAccountPrompt* savePrompt_ = nullptr;
     std::unique_ptr<ShellUpdate> update_;
     sigc::connection hangWatch_;
+    sigc::connection raiseQueued_;
 
     bool maximised_ = false;
     bool minimised_ = false;
