@@ -113,6 +113,7 @@ void BM_ShellLoopLatenessWhileHostsStart(benchmark::State& state) {
         for (int i = 0; i < hosts; ++i)
             started.push_back(Spawn({exe, container, fx.site + std::string(kGamePath).substr(1)}, env, -1));
         const bool loaded = WaitFor([&] { return Hits(fx, kGamePath) >= gameHits + hosts; }, 120s);
+        const auto fetched = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kSettle);
         const auto end = std::chrono::steady_clock::now();
         std::vector<double> late = ProbeSamples(probe, before);
@@ -129,6 +130,8 @@ void BM_ShellLoopLatenessWhileHostsStart(benchmark::State& state) {
         state.counters["late_median_ms"] = Quantile(late, 0.5);
         state.counters["late_p99_ms"] = Quantile(late, 0.99);
         state.counters["late_max_ms"] = late.back();
+        // How long the games took to start as far as asking for their pages (to the nearest 50 ms).
+        state.counters["pages_fetched_ms"] = std::chrono::duration<double, std::milli>(fetched - start).count();
     }
 }
 BENCHMARK(BM_ShellLoopLatenessWhileHostsStart)

@@ -118,6 +118,8 @@ bool Bus::Post(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::in
     return impl_->PostFrame(to, msg, wParam, lParam, payload);
 }
 
+DeferredReply Bus::DeferReply() { return impl_->DeferReply(); }
+
 bool Bus::SetWindowText(WindowHandle window, std::string_view text) {
     return Send(window, WM_SETTEXT, 0, 0, text) != 0;
 }

@@ -44,6 +44,9 @@ struct SendOutcome {
     std::string payload;    // the text of a WM_GETTEXT answer
 };
 using SendDone = std::function<void(SendOutcome)>;
+// The answer to a peer's send, given after its handler returned. The first call answers; a
+// reply dropped without a call answers 0, so the peer never waits out its deadline for it.
+using DeferredReply = std::function<void(std::int64_t result)>;
 
 struct BusOptions {
     std::chrono::milliseconds sendTimeout{5000};
@@ -97,6 +100,11 @@ public:
                    std::string_view payload, std::chrono::milliseconds timeout, SendDone done);
     bool Post(WindowHandle to, std::uint32_t msg, std::uint64_t wParam, std::int64_t lParam,
               std::string_view payload = {});
+    // Called by the handler of a send from another process: the handler's result no longer
+    // answers it; the returned reply does, later. The peer meanwhile waits as for any send
+    // (handling what is sent to it). Empty inside the handler of a post or of a send from this
+    // process, which are answered by the handler's result as ever.
+    DeferredReply DeferReply();
     bool SetWindowText(WindowHandle window, std::string_view text);
     // At most maxChars bytes; empty for a window that is gone.
     std::string GetWindowText(WindowHandle window, std::size_t maxChars);

@@ -132,10 +132,12 @@ void Bus::Impl::Handle(const std::shared_ptr<BusConnection>& c, BusFrame f) {
         BusMessage m = Incoming(*c, f);
         std::string replyPayload;
         std::int64_t result = 0;
+        bool deferred = false;
         wait.HandlingSend(c->Id(), true);
         if (m.target && rules.Allows(m.msg, false, IncomingCrossing()))
-            result = local.Deliver(std::move(m), &replyPayload);
+            result = Deliver(std::move(m), &replyPayload, {c, f.seq}, &deferred);
         wait.HandlingSend(c->Id(), false);
+        if (deferred) break;  // its handler answers later
         BusFrame r;
         r.type = kFrameReply;
         r.seq = f.seq;
@@ -167,6 +169,52 @@ void Bus::Impl::Handle(const std::shared_ptr<BusConnection>& c, BusFrame f) {
         c->Close();  // not a frame of this bus
         break;
     }
+}
+
+namespace {
+
+// A peer's send whose handler answers later; answered 0 when dropped unanswered.
+class ReplyLater {
+public:
+    ReplyLater(std::weak_ptr<BusConnection> conn, std::uint32_t seq) : conn_(std::move(conn)), seq_(seq) {}
+    ~ReplyLater() { Answer(0); }
+    ReplyLater(const ReplyLater&) = delete;
+    ReplyLater& operator=(const ReplyLater&) = delete;
+
+    void Answer(std::int64_t result) {
+        if (answered_) return;
+        answered_ = true;
+        std::shared_ptr<BusConnection> c = conn_.lock();
+        if (!c || c->Closed()) return;
+        BusFrame r;
+        r.type = kFrameReply;
+        r.seq = seq_;
+        r.lParam = result;
+        c->Write(r, false);
+    }
+
+private:
+    std::weak_ptr<BusConnection> conn_;
+    std::uint32_t seq_;
+    bool answered_ = false;
+};
+
+}  // namespace
+
+std::int64_t Bus::Impl::Deliver(BusMessage m, std::string* replyPayload, Handling from, bool* deferred) {
+    handling.push_back(std::move(from));
+    const std::int64_t result = local.Deliver(std::move(m), replyPayload);
+    if (deferred) *deferred = handling.back().deferred;
+    handling.pop_back();
+    return result;
+}
+
+DeferredReply Bus::Impl::DeferReply() {
+    if (handling.empty() || !handling.back().conn || handling.back().deferred) return {};
+    Handling& h = handling.back();
+    h.deferred = true;
+    auto later = std::make_shared<ReplyLater>(h.conn, h.seq);
+    return [later](std::int64_t result) { later->Answer(result); };
 }
 
 BusMessage Bus::Impl::Incoming(const BusConnection& c, const BusFrame& f) {
@@ -216,7 +264,7 @@ BusNestedWait::Outcome Bus::Impl::SendFrame(WindowHandle to, std::uint32_t msg, 
         m.lParam = lParam;
         m.payload.assign(payload);
         BusNestedWait::Outcome out;
-        out.result = local.Deliver(std::move(m), &out.payload);
+        out.result = Deliver(std::move(m), &out.payload, {}, nullptr);
         out.ok = true;
         return out;
     }
@@ -301,7 +349,7 @@ void Bus::Impl::DrainPosts() {
             } catch (...) {
             }
         } else
-            local.Deliver(std::move(q.message), nullptr);
+            Deliver(std::move(q.message), nullptr, {}, nullptr);
     }
 }
 

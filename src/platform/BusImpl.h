@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 namespace xyf {
 
@@ -75,6 +76,19 @@ struct Bus::Impl final : BusNestedWait::Driver {
     // The message a frame carries, addressed to a window of this process (empty target when
     // the frame names no such window).
     BusMessage Incoming(const BusConnection& c, const BusFrame& f);
+
+    // Whom the message being handled came from, innermost last: a peer's send (conn set)
+    // can be answered later instead of by its handler's result.
+    struct Handling {
+        std::shared_ptr<BusConnection> conn;
+        std::uint32_t seq = 0;
+        bool deferred = false;
+    };
+    std::vector<Handling> handling;
+    // Delivers to a window of this process, with what it is handling known meanwhile.
+    // deferred: whether the handler took the answer on itself (DeferReply).
+    std::int64_t Deliver(BusMessage m, std::string* replyPayload, Handling from, bool* deferred);
+    DeferredReply DeferReply();
 
     // ---- routing ----
 

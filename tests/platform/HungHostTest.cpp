@@ -5,6 +5,9 @@
 namespace xyf::test {
 namespace {
 
+// Test-only message: the host reports the registration reply it read.
+constexpr std::uint32_t kReportReply = 0x9000;
+
 std::vector<std::string> HostArgs(const TestShell& shell, const std::string& location) {
     return {XYF_BUS_PEER, "host", shell.paths.socket, std::to_string(shell.panel2.id), location};
 }
@@ -44,6 +47,38 @@ protected:
     }
     bool Hung(int index) const { return shell.proto->Tabs()[index].hung; }
 };
+
+TEST_F(HungHostTest, AHostStoppedWhileItRegistersHoldsUpNeitherTheShellNorTheOtherHosts) {
+    // The first registration to arrive finds its host stopped.
+    bool stopped = false;
+    std::chrono::steady_clock::duration handling{};
+    shell.bus->SetHandler(shell.main, [&](const BusMessage& m) -> std::int64_t {
+        shell.seen.push_back(m);
+        if (m.msg != WM_HOST_REGISTER || stopped) return shell.proto->HandleMessage(m);
+        stopped = true;
+        ::kill(shell.bus->PeerPid(m.connection), SIGSTOP);
+        const auto start = std::chrono::steady_clock::now();
+        const std::int64_t result = shell.proto->HandleMessage(m);
+        handling = std::chrono::steady_clock::now() - start;
+        return result;
+    });
+    const pid_t a = Spawn(HostArgs(shell, "a"), {{"XYF_PEER_REPORT", "1"}});
+    children.push_back(a);
+    ASSERT_TRUE(RunUntil([&] { return stopped; }));
+    EXPECT_LT(handling, 1s);
+    // Another host registers meanwhile and gets its tab.
+    StartHost("b");
+    ASSERT_EQ(shell.TabCount(), 1u);
+    EXPECT_EQ(shell.proto->Tabs()[0].location, "b");
+
+    // Running again, the first host gets its tab and its reply.
+    ::kill(a, SIGCONT);
+    ASSERT_TRUE(RunUntil([&] { return !shell.Seen(kReportReply).empty(); }));
+    ASSERT_EQ(shell.TabCount(), 2u);
+    EXPECT_EQ(shell.proto->Tabs()[1].location, "a");
+    EXPECT_EQ(shell.proto->ActiveIndex(), 1);
+    EXPECT_EQ(shell.Seen(kReportReply)[0].payload, "a||||0");
+}
 
 TEST_F(HungHostTest, ASendNobodyWaitsForIsAnsweredWhenTheHostRunsAgain) {
     pid_t a = StartHost("a");

@@ -15,6 +15,8 @@ namespace {
 
 // A question the hang watch asks gets this long before it is asked again.
 constexpr std::chrono::milliseconds kPingDeadline{30000};
+// A registering host's answers: as long as a send to it waits.
+constexpr std::chrono::milliseconds kRegistrationDeadline{5000};
 // A title read that never comes back is asked again after this.
 constexpr std::chrono::milliseconds kTitleDeadline{30000};
 // The host waits a few seconds for its page's picture, then writes it.
@@ -75,9 +77,35 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     // for the same executable) gets a tab.
     WindowHandle host = bus_.OwnedWindow(m.connection, static_cast<std::uint64_t>(m.lParam));
     if (!host) return 0;
-    LaunchText launch = SplitLaunchText(bus_.GetWindowText(host, kLaunchTextMaxChars));
-    // The host may have gone while it was asked.
-    if (!bus_.IsWindow(host)) return 0;
+    DeferredReply reply = bus_.DeferReply();
+    if (!reply) {
+        // A tab of this process answers at once.
+        const std::string launch = bus_.GetWindowText(host, kLaunchTextMaxChars);
+        if (!bus_.IsWindow(host)) return 0;
+        bus_.SetWindowText(host, AddRegisteredTab(host, m.connection, launch));
+        ApplyPageState(host);
+        return 0;
+    }
+    // A host process waits inside this send, answering what the shell asks it meanwhile: the
+    // shell asks from its main loop and answers once the reply text is in the host's window,
+    // so many hosts starting at once never hold up the loop or nest into each other.
+    const std::uint32_t connection = m.connection;
+    bus_.SendAsync(host, WM_GETTEXT, kLaunchTextMaxChars + 1, 0, {}, kRegistrationDeadline,
+                   [this, alive = std::weak_ptr<bool>(alive_), host, connection, reply](SendOutcome out) {
+                       // The host may have gone while it was asked.
+                       if (alive.expired() || !out.answered || !bus_.IsWindow(host)) return;
+                       const std::string text = AddRegisteredTab(host, connection, Utf8Prefix(out.payload, kLaunchTextMaxChars));
+                       bus_.SendAsync(host, WM_SETTEXT, 0, 0, text, kRegistrationDeadline,
+                                      [this, alive, host, reply](SendOutcome) {
+                                          reply(0);
+                                          if (!alive.expired()) ApplyPageState(host);
+                                      });
+                   });
+    return 0;
+}
+
+std::string ShellProtocol::AddRegisteredTab(WindowHandle host, std::uint32_t connection, std::string_view launchText) {
+    LaunchText launch = SplitLaunchText(launchText);
     auto restarted = std::find_if(tabs_.begin(), tabs_.end(), [&](const ShellTab& t) {
         return t.restarting && t.location == launch.location && t.user == launch.user;
     });
@@ -87,7 +115,7 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
         ForgetHost(previous);
         ShellTab tab;
         tab.host = host;
-        tab.connection = m.connection;
+        tab.connection = connection;
         tab.title = restarted->title;
         tab.location = launch.location;
         tab.user = launch.user;
@@ -99,7 +127,7 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     } else {
         ShellTab tab;
         tab.host = host;
-        tab.connection = m.connection;
+        tab.connection = connection;
         tab.location = launch.location;
         tab.user = launch.user;
         if (initialZoom) tab.zoom = ClampZoom(initialZoom(tab));
@@ -109,15 +137,15 @@ std::int64_t ShellProtocol::Register(const BusMessage& m) {
     if (onTabsChanged) onTabsChanged();
 
     RegistrationLookup found = lookup_ ? lookup_(launch.location, launch.user) : RegistrationLookup{};
-    bus_.SetWindowText(host, BuildRegistrationReply(launch.location, launch.user, found));
-    // The list may have changed while the lookup ran (it may ask nothing, but stays safe).
-    const int index = IndexOfHost(host);
-    if (index >= 0) ApplyPageState(tabs_[index]);
-    return 0;
+    return BuildRegistrationReply(launch.location, launch.user, found);
 }
 
-void ShellProtocol::ApplyPageState(const ShellTab& tab) {
-    // Posted behind the reply: the host handles them once its registration has returned.
+void ShellProtocol::ApplyPageState(WindowHandle host) {
+    // Posted behind the reply: the host handles them once its registration has returned. The
+    // list may have changed meanwhile.
+    const int index = IndexOfHost(host);
+    if (index < 0) return;
+    const ShellTab& tab = tabs_[static_cast<std::size_t>(index)];
     if (tab.muted) bus_.Post(tab.host, WM_HOST_COMMAND, 1, HOST_CMD_MUTE);
     if (tab.zoom != kDefaultZoomPercent)
         bus_.Post(tab.host, WM_HOST_COMMAND, static_cast<std::uint64_t>(tab.zoom), HOST_CMD_ZOOM);

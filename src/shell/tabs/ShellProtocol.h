@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace xyf {
@@ -132,13 +133,15 @@ public:
 
 private:
     std::int64_t Register(const BusMessage& m);
+    // The tab of a host that registered with this launch text; returns its registration reply.
+    std::string AddRegisteredTab(WindowHandle host, std::uint32_t connection, std::string_view launchText);
     void StateMessage(const BusMessage& m);
     void CopyData(const BusMessage& m);
     std::int64_t FillSite(const BusMessage& m);
     void HandedOverKey(const BusMessage& m);
     void AudioState(const BusMessage& m);
     // A tab's host registered: it gets the tab's mute and zoom.
-    void ApplyPageState(const ShellTab& tab);
+    void ApplyPageState(WindowHandle host);
     // Answers to a command the user gave, for `done`.
     SendDone AnswerTo(WindowHandle host, CommandDone done);
     int TabOf(const BusMessage& m, std::uint64_t windowId) const;

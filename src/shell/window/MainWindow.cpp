@@ -91,6 +91,7 @@ MainWindow::MainWindow(Bus& bus, Settings& settings)
 MainWindow::~MainWindow() {
     hangWatch_.disconnect();
     spareCheck_.disconnect();
+    raiseQueued_.disconnect();
     controller_.startPendingInstaller = nullptr;
     controller_.windowTakesKeys = nullptr;
     report_.extraLines = nullptr;
@@ -362,6 +363,16 @@ void MainWindow::ShowNavigation(bool canGoBack, bool canGoForward) {
 }
 
 void MainWindow::Raise() {
+    // Every tab host asks as it starts: many starting at once bring the window forward once,
+    // from the main loop, instead of one X server round trip each inside their messages.
+    if (raiseQueued_.connected()) return;
+    raiseQueued_ = Glib::signal_idle().connect([this] {
+        RaiseNow();
+        return false;
+    });
+}
+
+void MainWindow::RaiseNow() {
     // During the start-up login only the dialog comes forward; the window shows after it.
     if (startingUp_) {
         if (SkinnedWindow* waiting = ModalWaitWindow()) waiting->present();

@@ -140,6 +140,7 @@ private:
     // stacked above the tab sockets' windows (which would cover anything drawn in the main one).
     void PlaceSideBar(bool docked);
     void RaiseFloatingSideBar();
+    void RaiseNow();
     void LayoutBars();
     // ADTop at first show: the banner page compiled into the executable, in the web process of
     // the page `neighbour` (one web process fewer for the shell).
@@ -180,6 +181,7 @@ private:
     std::unique_ptr<ShellUpdate> update_;
     sigc::connection hangWatch_;
     sigc::connection spareCheck_;
+    sigc::connection raiseQueued_;
 
     bool maximised_ = false;
     bool minimised_ = false;
