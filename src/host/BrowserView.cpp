@@ -1,15 +1,37 @@
 #include "host/BrowserView.h"
 
 #include "host/BrowserProcess.h"
+#include "host/SessionFolderLock.h"
 #include "platform/ProgramLayout.h"
 
 #include <string>
 
 namespace xyf {
 
+namespace {
+
+// The account's own folder while this process holds its lock, else an ephemeral store: a
+// second host of the same account runs in an empty session.
+WebKitWebsiteDataManager* MakeDataManager() {
+    static SessionFolderLock lock;
+    const std::string& folder = CurrentBrowserProcess().sessionFolder;
+    if (!folder.empty()) lock = SessionFolderLock(folder);
+    if (!lock.Held()) return webkit_website_data_manager_new_ephemeral();
+    const std::string data = folder + "/data", cache = folder + "/cache";
+    auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                             data.c_str(), "base-cache-directory", cache.c_str(),
+                                                             nullptr));
+    const std::string cookies = data + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return manager;
+}
+
+}  // namespace
+
 WebKitWebContext* BrowserView::SharedContext() {
     static WebKitWebContext* context = [] {
-        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+        WebKitWebsiteDataManager* data = MakeDataManager();
         WebKitWebContext* made = webkit_web_context_new_with_website_data_manager(data);
         g_object_unref(data);
         const std::string& configured = CurrentBrowserProcess().extensionFolder;

@@ -48,6 +48,10 @@ inline constexpr std::uint32_t WM_HOST_FILL_SITE = 0x470;
 // wParam the host window, lParam which key (below).
 inline constexpr std::uint32_t WM_HOST_SHELL_KEY = 0x471;
 
+// A host asks for its account's session setup (proxy, user agent, logging in again); wParam its
+// window. The shell writes the setup text as the host's window text and answers 1; 0: none.
+inline constexpr std::uint32_t WM_HOST_SESSION_SETUP = 0x480;
+
 // A second start asks the running shell to come to the front (the shell presents its window).
 inline constexpr std::uint32_t WM_SHELL_RAISE = 0x8001;
 
@@ -96,6 +100,7 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_HOST_DUPLICATE, "WM_HOST_DUPLICATE", MsgDirection::ShellToHost, MsgMode::Send},
     {WM_HOST_FILL_SITE, "WM_HOST_FILL_SITE", MsgDirection::HostToShell, MsgMode::Send},
     {WM_HOST_SHELL_KEY, "WM_HOST_SHELL_KEY", MsgDirection::HostToShell, MsgMode::Post},
+    {WM_HOST_SESSION_SETUP, "WM_HOST_SESSION_SETUP", MsgDirection::HostToShell, MsgMode::Send},
     {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
     {WM_SETTEXT, "WM_SETTEXT", MsgDirection::BothWays, MsgMode::Send},
     {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},
