@@ -117,7 +117,7 @@
     line([text('代理：', 'label'), box('text', row.proxy || '', 'proxy')]);
     line([text('代理帐号：', 'label'), box('text', row.proxyUser || '', 'proxyUser')]);
     line([text('代理密码：', 'label'), box('password', row.proxyPassword || '', 'proxyPassword')]);
-    line([text('UA：', 'label'), box('text', row.agent || '', 'agent')]);
+    line([text('用户代理：', 'label'), box('text', row.agent || '', 'agent')]);
     detail.appendChild(cell);
     table.appendChild(header);
     table.appendChild(detail);
