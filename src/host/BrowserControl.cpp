@@ -107,6 +107,24 @@ void BrowserControl::ApplySessionSetup(const SessionSetup& setup) {
     webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(BrowserContext()),
                                                            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
     webkit_network_proxy_settings_free(proxy);
+    // A proxy that asks for its login (HTTP proxies do, over the network stack's head) gets the
+    // account's, once; a second ask means it was refused and goes to the page as an error.
+    if (setup.proxyUser.empty()) return;
+    static SessionSetup credentials;
+    credentials = setup;
+    g_signal_connect(View(), "authenticate", G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request,
+                                                            gpointer) -> gboolean {
+        if (!webkit_authentication_request_is_for_proxy(request)) return FALSE;
+        if (webkit_authentication_request_is_retry(request)) {
+            webkit_authentication_request_cancel(request);
+            return TRUE;
+        }
+        WebKitCredential* login = webkit_credential_new(credentials.proxyUser.c_str(), credentials.proxyPassword.c_str(),
+                                                        WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+        webkit_authentication_request_authenticate(request, login);
+        webkit_credential_free(login);
+        return TRUE;
+    }), nullptr);
 }
 
 // The first page is laid out and painted once, at the size the shell gives it. Started while

@@ -13,11 +13,11 @@ namespace xyf {
 //   proxy, proxyuser, proxypass, agent   the account's proxy and user agent
 struct AccountNetwork {
     bool keepLogin = false;
-    std::string sessionId;
-    std::string proxy;
-    std::string proxyUser;
-    std::string proxyPassword;
-    std::string userAgent;
+    std::string sessionId{};
+    std::string proxy{};
+    std::string proxyUser{};
+    std::string proxyPassword{};
+    std::string userAgent{};
 
     bool operator==(const AccountNetwork&) const = default;
 };

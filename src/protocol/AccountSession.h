@@ -32,10 +32,10 @@ std::string ProxyUri(const ProxyAddress& address, const std::string& user, const
 
 struct SessionSetup {
     bool relogin = true;      // log in again when the game's session ends
-    std::string proxy;        // empty: the system's network settings
-    std::string proxyUser;
-    std::string proxyPassword;
-    std::string userAgent;    // empty: the browser's own
+    std::string proxy{};      // empty: the system's network settings
+    std::string proxyUser{};
+    std::string proxyPassword{};
+    std::string userAgent{};  // empty: the browser's own
 
     bool operator==(const SessionSetup&) const = default;
 };

@@ -8,8 +8,7 @@ demo games whose login pages cover the capture and fill cases. Loopback only.
 
 Prints "PORT n" and "FRAMEPORT m" as its first two lines. The frame port serves the same site
 on a second origin, so a page of the main port can embed a cross-origin login frame. SIGTERM
-stops it. hostile.py serves /hostile/ and, after POST /api/banner?kind=hostile, the banner;
-sessions.py a game whose session can end (/sessions/game/).
+stops it. hostile.py serves /hostile/ and, after POST /api/banner?kind=hostile, the banner.
 
 Sessions live in a cookie (XYFSID) per origin. /api/sessions shows every session with its
 logged-in account and the log of logins; /api/hits?path=P counts the requests for one path,
@@ -270,8 +269,7 @@ class Handler(BaseHTTPRequestHandler):
         }
         if path in routes:
             return routes[path](sid, cookie, query)
-        if sessions.get(self, path, query):
-            return
+        if sessions.get(self, path, query): return  # noqa: E701 (the session game, sessions.py)
         answer = hostile.get(path, query)
         if answer:
             return self.send(answer[0], answer[1], answer[2])
@@ -295,8 +293,7 @@ class Handler(BaseHTTPRequestHandler):
             self.form_data()
             self.state.reset()
             return self.send(200, '{"ok":true}', "application/json")
-        if sessions.post(self, url.path, urllib.parse.parse_qs(url.query)):
-            return
+        if sessions.post(self, url.path, urllib.parse.parse_qs(url.query)): return  # noqa: E701
         if url.path == "/api/keys":
             self.form_data()
             self.state.key_seen(urllib.parse.parse_qs(url.query).get("key", [""])[0])
