@@ -164,7 +164,7 @@ def case_keep(x, site):
         # Unticked on the account page and saved: the folder goes.
         account_menu_item(x, shell, '管理帐号数据')
         view = open_row(x, 0)
-        click(x, (view[0] + 15, view[1] + 24 + 5 * 24 + 12))  # "保持登录"
+        click(x, (view[0] + 14, view[1] + 166))  # "保持登录", the line below the links
         time.sleep(0.3)
         screenshot(x, 'keep-unticked.png')
         click(x, (view[0] + 82, view[1] + 142))  # 保存
