@@ -26,7 +26,7 @@ import urllib.parse
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-from shell_harness import (OUT, Shell, click, dialog_button, find_window, message_box_button, run_cases, screenshot,
+from shell_harness import (OUT, Shell, click, dialog_button, find_window, run_cases, screenshot,
                            skin_metrics, wait_for, window_gone, xdo, account_menu_item, grab)
 
 FOLDER, CAPTION = '会话演示', '剑舞长歌'
@@ -201,7 +201,7 @@ def case_fresh(x, site):
             view = open_row(x, 1)
             click(x, (view[0] + 30, view[1] + 24 + 24 + 4 + 96 + 12))  # 删除
             find_window(x, '提示')
-            click(x, message_box_button(x, '提示', 0))
+            click(x, dialog_button(x, '提示', 0))  # 是
             wait_for('the folder removed with the account', lambda: not os.path.exists(folder), 30)
             assert [a['user'] for a in shell.accounts()] == ['lisi'], shell.accounts()
             click(x, dialog_button(x, '游戏大厅设置', 1))
