@@ -124,12 +124,14 @@ std::optional<SessionSetup> ReadSessionSetup(std::string_view text) {
     if (lines.size() != 5 || (lines[0] != "0" && lines[0] != "1")) return std::nullopt;
     SessionSetup setup;
     setup.relogin = lines[0] == "1";
+    // Lines end at LF only; a CR left in a value is a break no sender writes.
+    auto field = [](const std::string& value) { return HasLineBreak(value) ? std::string() : value; };
     if (!lines[1].empty() && ParseProxyAddress(lines[1]).address) {
         setup.proxy = lines[1];
-        setup.proxyUser = lines[2];
-        setup.proxyPassword = lines[3];
+        setup.proxyUser = field(lines[2]);
+        setup.proxyPassword = field(lines[3]);
     }
-    setup.userAgent = lines[4];
+    setup.userAgent = field(lines[4]);
     return setup;
 }
 

@@ -79,6 +79,9 @@ TEST(SessionSetup, GoesOverWholeAndRefusesOtherTexts) {
     ASSERT_TRUE(bad);
     EXPECT_EQ(*bad, (SessionSetup{true, "", "", "", "UA"}));
 
+    // A CR in a value (which no sender writes) drops that value.
+    EXPECT_EQ(ReadSessionSetup("1\nhttp://h:1\nu\r\np\nU\rA"), (SessionSetup{true, "http://h:1", "", "p", ""}));
+
     for (const char* text : {"", "1", "1\n\n\n", "2\n\n\n\n", "1\n\n\n\n\n", "yes\n\n\n\n"})
         EXPECT_FALSE(ReadSessionSetup(text)) << text;
 }
