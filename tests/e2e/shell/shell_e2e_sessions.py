@@ -5,12 +5,13 @@
   keep     "保持登录": the side bar's launch gives the account's tab host its own data folder
            (0700, named without the user); after a restart of the program the game is logged
            in without a fill (the site sees no new login), while an account without it logs in
-           afresh; unticking the box on the account page removes the folder, deleting an
+           afresh; a second tab of the account at once gets an empty session and logs in; unticking the box on the account page removes the folder, deleting an
            account removes its folder
   relogin  the site ends the session: the tab logs in again by itself; an account whose stored
            password is wrong tries once and the status bar says "自动登录失败，请手动登录"
   proxy    a loopback proxy started here sees every request of the account's tab and none of
-           another account's; the site sees the account's user agent
+           another account's; the site sees the account's user agent; a proxy that refuses
+           connections leaves the tab with the page's error and its host running
 
 usage: shell_e2e_sessions.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 """
@@ -18,6 +19,7 @@ usage: shell_e2e_sessions.py XINGYOUFANG DEMOSITE_SERVER OUTPUT_FOLDER CASE
 import json
 import os
 import shutil
+import socket
 import stat
 import subprocess
 import threading
@@ -161,6 +163,11 @@ def case_keep(x, site):
         assert site.carried('pw-z') == 1, 'the password went out again'
         screenshot(x, 'keep-restarted.png')
 
+        # A second tab of the account at once runs in an empty session: it logs in by itself.
+        shell.double_click_game()
+        shell.wait_tabs(3)
+        wait_for('the second tab\'s own login', lambda: len(logins_of(site, 'zhangsan')) == 2, 60)
+
         # Unticked on the account page and saved: the folder goes.
         account_menu_item(x, shell, '管理帐号数据')
         view = open_row(x, 0)
@@ -287,7 +294,11 @@ class NoRedirect(urllib.request.HTTPRedirectHandler):
 def case_proxy(x, site):
     proxy = Proxy()
     address = 'http://127.0.0.1:%d' % proxy.server_address[1]
-    accounts = [account('zhangsan', 'pw-z', proxy=address, agent=AGENT)(site), account('lisi', 'pw-l')(site)]
+    closed = socket.socket()
+    closed.bind(('127.0.0.1', 0))
+    dead = 'http://127.0.0.1:%d' % closed.getsockname()[1]  # bound, never listening: refused
+    accounts = [account('zhangsan', 'pw-z', proxy=address, agent=AGENT)(site), account('lisi', 'pw-l')(site),
+                account('wangwu', 'pw-w', proxy=dead)(site)]
     shell = Program(x, site, 'prog-proxy', accounts)
     try:
         shell.wait_tabs(1, 0)
@@ -313,9 +324,18 @@ def case_proxy(x, site):
         for path in set(p for p, _ in mine):
             assert sum(1 for p, _ in through if p == path) >= sum(1 for p, _ in mine if p == path), path
         assert any(p == '/sessions/game/login' for p, _ in through), through
+
+        # A proxy nobody answers on: the page's own error, the tab and its host stay.
+        shell.launch(LOCATION, 'wangwu')
+        shell.wait_tabs(4, 3)
+        time.sleep(4.0)
+        screenshot(x, 'proxy-unreachable.png')
+        assert shell.hosts[-1].poll() is None, 'the host ended'
+        assert shell.tabs()[0] == 4 and not logins_of(site, 'wangwu')
     finally:
         shell.stop()
         proxy.shutdown()
+        closed.close()
 
 
 if __name__ == '__main__':
