@@ -4,9 +4,11 @@
 
   keep     "保持登录": the side bar's launch gives the account's tab host its own data folder
            (0700, named without the user); after a restart of the program the game is logged
-           in without a fill (the site sees no new login), while an account without it logs in
-           afresh; a second tab of the account at once gets an empty session and logs in; unticking the box on the account page removes the folder, deleting an
-           account removes its folder
+           in without a fill (the site sees no new login); a second tab of the account at once
+           gets an empty session and logs in; unticking the box on the account page removes
+           the folder
+  fresh    without it every launch logs in afresh; a proxy without its kind is refused on the
+           account page with a message; deleting an account removes its folder
   relogin  the site ends the session: the tab logs in again by itself; an account whose stored
            password is wrong tries once and the status bar says "自动登录失败，请手动登录"
   proxy    a loopback proxy started here sees every request of the account's tab and none of
@@ -28,7 +30,7 @@ import urllib.parse
 import urllib.request
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
-from shell_harness import (OUT, Shell, click, dialog_button, find_window, run_cases, screenshot,
+from shell_harness import (OUT, Shell, click, dialog_button, find_window, focus, run_cases, screenshot,
                            skin_metrics, wait_for, window_gone, xdo, account_menu_item, grab)
 
 FOLDER, CAPTION = '会话演示', '剑舞长歌'
@@ -211,6 +213,26 @@ def case_fresh(x, site):
             click(x, dialog_button(x, '提示', 0))  # 是
             wait_for('the folder removed with the account', lambda: not os.path.exists(folder), 30)
             assert [a['user'] for a in shell.accounts()] == ['lisi'], shell.accounts()
+
+            # A proxy without its kind is refused on save, saying what is wrong.
+            view = open_row(x, 0)
+            # The proxy box lies below the list's visible part: the keep box (ticked and unticked
+            # again, which leaves the focus there), then two tabs.
+            for _ in range(2):
+                click(x, (view[0] + 14, view[1] + 166))
+                time.sleep(0.4)
+            xdo(x, 'key', '--delay', 200, 'Tab', 'Tab')
+            time.sleep(0.3)
+            xdo(x, 'type', '--delay', 30, '127.0.0.1:8080')
+            time.sleep(0.3)
+            screenshot(x, 'proxy-typed.png')
+            click(x, (view[0] + 82, view[1] + 142 - 16))  # 保存, with the list scrolled to the box
+            find_window(x, '提示')
+            screenshot(x, 'proxy-refused.png')
+            focus(x, '提示')
+            xdo(x, 'key', 'Return')  # 确定, the box's focused button
+            window_gone(x, '提示')
+            assert 'proxy' not in shell.accounts()[0], shell.accounts()
             click(x, dialog_button(x, '游戏大厅设置', 1))
             window_gone(x, '游戏大厅设置')
         finally:
