@@ -281,20 +281,26 @@ bool AccountPageRows::Apply(const AccountPageCommand& command) {
     if (command.network) CheckNetwork(*command.network);
     SavedAccounts::Edit(entry, command.caption, command.user, command.password);
     id->second.user = command.user;
-    if (command.network) ApplyNetwork(entry, *command.network);
+    const std::string dropped = command.network ? ApplyNetwork(entry, *command.network) : std::string();
     store_.SaveProfile();
+    // Only once the profile no longer names it.
+    RemoveSessionFolder(dropped);
     return true;
 }
 
-void AccountPageRows::ApplyNetwork(pugi::xml_node entry, const AccountNetwork& wanted) {
+std::string AccountPageRows::ApplyNetwork(pugi::xml_node entry, const AccountNetwork& wanted) {
     const AccountNetwork stored = ReadAccountNetwork(entry);
     AccountNetwork next = wanted;
-    next.proxy = wanted.proxy.empty() ? "" : ParseProxyAddress(wanted.proxy).address->Text();
-    if (next.proxy.empty()) next.proxyUser.clear(), next.proxyPassword.clear();
+    if (next.proxy.empty()) {
+        next.proxyUser.clear();
+        next.proxyPassword.clear();
+    } else {
+        next.proxy = ParseProxyAddress(wanted.proxy).address->Text();
+    }
     // A folder name once given stays with the account while it keeps its login.
     next.sessionId = wanted.keepLogin ? (IsSessionId(stored.sessionId) ? stored.sessionId : NewSessionId()) : "";
-    if (!wanted.keepLogin && !stored.sessionId.empty()) RemoveSessionFolder(SessionFolder(store_.Path(), stored.sessionId));
     WriteAccountNetwork(entry, next);
+    return wanted.keepLogin ? std::string() : SessionFolder(store_.Path(), stored.sessionId);
 }
 
 void CheckNetwork(const AccountNetwork& network) {

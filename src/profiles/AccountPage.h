@@ -63,7 +63,8 @@ private:
         std::string location, user;
     };
     std::string Row(const Key& key, const SavedAccount& account, const AccountNetwork& network);
-    void ApplyNetwork(pugi::xml_node entry, const AccountNetwork& wanted);
+    // Writes the session settings (checked before); the data folder to remove, if unticked.
+    std::string ApplyNetwork(pugi::xml_node entry, const AccountNetwork& wanted);
 
     ProfileStore& store_;
     std::map<long long, Key> ids_;
