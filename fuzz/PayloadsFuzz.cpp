@@ -1,4 +1,5 @@
 // The payload readers over arbitrary text, with the round trips that must hold.
+#include "protocol/AccountSession.h"
 #include "protocol/Payloads.h"
 
 #include <cstdint>
@@ -24,6 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (!record->kind.empty() && xyf::ReadCapturedAccountRecord(xyf::BuildCapturedAccountRecord(*record)) != record)
             std::abort();
     }
+    // A session setup read back is built to the same setup; a parsed proxy prints to a text that
+    // parses to it again.
+    if (auto setup = xyf::ReadSessionSetup(text))
+        if (xyf::ReadSessionSetup(xyf::BuildSessionSetup(*setup)) != setup) std::abort();
+    if (auto proxy = xyf::ParseProxyAddress(text).address)
+        if (xyf::ParseProxyAddress(proxy->Text()).address != proxy) std::abort();
+
     if (xyf::CopyDataText(xyf::CopyDataBytes(xyf::CopyDataText(text))) != xyf::CopyDataText(text))
         std::abort();
 

@@ -88,6 +88,8 @@ int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
     const std::string location = args.size() > 2 ? args[2] : std::string();
     xyf::BrowserProcess process;
     process.args = args;
+    // The shell names the account's data folder after the user when it keeps its login.
+    if (args.size() > 4) process.sessionFolder = args[4];
     process.channelFor = [&](xyf::BrowserControl& control) {
         return std::make_unique<xyf::BusHostChannel>(shell, control, xyf::WindowHandle{container, 0}, location);
     };

@@ -86,8 +86,46 @@ void BrowserControl::Start(const std::string& param) {
     if (process.channelFor) channel_ = process.channelFor(*this);
     const RegistrationReply reply = channel_ ? channel_->Register(param) : RegistrationReply{};
     capture_.Arm(reply);
+    // The launch's own control (not a page's new window) asks for its account's setup before
+    // its first request goes out.
+    if (channel_ && !param.empty() && !reply.address.empty())
+        if (const std::optional<SessionSetup> setup = channel_->AskSessionSetup()) ApplySessionSetup(*setup);
     windowText_ = reply.address;
     if (!reply.address.empty()) NavigateWhenShown(reply.address);
+}
+
+void BrowserControl::ApplySessionSetup(const SessionSetup& setup) {
+    logic_.EnableRelogin(setup.relogin);
+    if (!setup.userAgent.empty() && View())
+        webkit_settings_set_user_agent(webkit_web_view_get_settings(View()), setup.userAgent.c_str());
+    if (setup.proxy.empty()) return;
+    const ProxyParse parsed = ParseProxyAddress(setup.proxy);
+    if (!parsed.address) return;
+    const std::string uri = ProxyUri(*parsed.address, setup.proxyUser, setup.proxyPassword);
+    // Every request of this process goes through it, loopback ones included.
+    const char* const noIgnoredHosts[] = {nullptr};
+    WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(uri.c_str(), noIgnoredHosts);
+    webkit_website_data_manager_set_network_proxy_settings(webkit_web_context_get_website_data_manager(BrowserContext()),
+                                                           WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+    webkit_network_proxy_settings_free(proxy);
+    // A proxy that asks for its login (HTTP proxies do, over the network stack's head) gets the
+    // account's, once; a second ask means it was refused and goes to the page as an error.
+    if (setup.proxyUser.empty()) return;
+    static SessionSetup credentials;
+    credentials = setup;
+    g_signal_connect(View(), "authenticate", G_CALLBACK(+[](WebKitWebView*, WebKitAuthenticationRequest* request,
+                                                            gpointer) -> gboolean {
+        if (!webkit_authentication_request_is_for_proxy(request)) return FALSE;
+        if (webkit_authentication_request_is_retry(request)) {
+            webkit_authentication_request_cancel(request);
+            return TRUE;
+        }
+        WebKitCredential* login = webkit_credential_new(credentials.proxyUser.c_str(), credentials.proxyPassword.c_str(),
+                                                        WEBKIT_CREDENTIAL_PERSISTENCE_FOR_SESSION);
+        webkit_authentication_request_authenticate(request, login);
+        webkit_credential_free(login);
+        return TRUE;
+    }), nullptr);
 }
 
 // The first page is laid out and painted once, at the size the shell gives it. Started while

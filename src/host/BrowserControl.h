@@ -93,6 +93,7 @@ private:
     // A further control on the page of this one (a page's new window, a duplicate in the shell).
     BrowserControl* OpenRelated(bool inHostList);
     void Start(const std::string& param);
+    void ApplySessionSetup(const SessionSetup& setup);
     void NavigateWhenShown(const std::string& address);
     void StartFirstNavigation();
     void CancelFirstNavigation();

@@ -18,6 +18,8 @@ struct BrowserProcess {
     std::function<std::unique_ptr<HostChannel>(BrowserControl&)> channelFor;
     // Ends the process's main loop; called when a control that may close the process closes.
     std::function<void()> quit;
+    // Folder that keeps the account's website data between launches; empty: an empty session.
+    std::string sessionFolder;
     // Folder of the web-process extension; empty: "webext" beside the executable.
     std::string extensionFolder;
 };

@@ -1,6 +1,7 @@
 #include "host/BrowserView.h"
 
 #include "host/BrowserProcess.h"
+#include "host/SessionFolderLock.h"
 #include "platform/ProgramLayout.h"
 
 #include <string>
@@ -56,9 +57,30 @@ void BrowserView::Prewarm(void (*ready)(gpointer), gpointer data) {
     webkit_web_view_load_uri(g_warmView, "about:blank");
 }
 
+namespace {
+
+// The account's own folder while this process holds its lock, else an ephemeral store: a
+// second host of the same account runs in an empty session.
+WebKitWebsiteDataManager* MakeDataManager() {
+    static SessionFolderLock lock;
+    const std::string& folder = CurrentBrowserProcess().sessionFolder;
+    if (!folder.empty()) lock = SessionFolderLock(folder);
+    if (!lock.Held()) return webkit_website_data_manager_new_ephemeral();
+    const std::string data = folder + "/data", cache = folder + "/cache";
+    auto* manager = WEBKIT_WEBSITE_DATA_MANAGER(g_object_new(WEBKIT_TYPE_WEBSITE_DATA_MANAGER, "base-data-directory",
+                                                             data.c_str(), "base-cache-directory", cache.c_str(),
+                                                             nullptr));
+    const std::string cookies = data + "/cookies.sqlite";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(manager),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_SQLITE);
+    return manager;
+}
+
+}  // namespace
+
 WebKitWebContext* BrowserView::SharedContext() {
     static WebKitWebContext* context = [] {
-        WebKitWebsiteDataManager* data = webkit_website_data_manager_new_ephemeral();
+        WebKitWebsiteDataManager* data = MakeDataManager();
         WebKitMemoryPressureSettings* pressure = TabMemoryPressure();
         auto* made = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data,
                                                      "memory-pressure-settings", pressure, nullptr));

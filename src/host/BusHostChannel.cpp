@@ -31,6 +31,10 @@ void BusHostChannel::CloseSoon() {
     }, control_);
 }
 
+std::optional<SessionSetup> BusHostChannel::AskSessionSetup() {
+    return endpoint_ ? endpoint_->AskSessionSetup() : std::nullopt;
+}
+
 RegistrationReply BusHostChannel::Register(const std::string& launchText) {
     if (!endpoint_ || !endpoint_->Register(container_, launchText)) {
         // No shell took this control (its container is not a shell window, or the shell is

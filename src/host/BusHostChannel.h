@@ -28,6 +28,7 @@ public:
     bool SendCapturedAccount(const std::string& user, const std::string& password,
                              const std::string& origin) override;
     bool ConfirmFillSite(const std::string& origin) override;
+    std::optional<SessionSetup> AskSessionSetup() override;
     void HandOverKey(std::int64_t key) override;
     void AudioState(bool playing, bool muted) override;
 

@@ -71,7 +71,7 @@ void CaptureFillCycle::Arm(const RegistrationReply& reply) {
 
 void CaptureFillCycle::PageCommitted() {
     hasDocument_ = true;
-    if (logic_.AutoFillDue()) StartAutoFillTimer();
+    if (logic_.AutoFillDue() || logic_.ReloginWatching()) StartAutoFillTimer();
 }
 
 void CaptureFillCycle::WebProcessEnded() {
@@ -195,7 +195,26 @@ void CaptureFillCycle::OnLoginSitesReply(GObject* view, GAsyncResult* result, gp
     if (parameters) g_variant_unref(parameters);
 }
 
+// The login form is back after our own submit: the game ended the session, or the login failed.
+// False when there is nothing to fill now.
+bool CaptureFillCycle::LogInAgain(const std::vector<std::string>& formOrigins) {
+    if (logic_.DecideRelogin(formOrigins).step != FillDecision::Step::kFill) {
+        // The form may not be there yet while the page loads.
+        if (webkit_web_view_is_loading(view_)) StartAutoFillTimer();
+        return false;
+    }
+    switch (logic_.LoginFormBack(ReloginRule::Clock::now())) {
+    case ReloginRule::Verdict::kLogIn: return true;
+    case ReloginRule::Verdict::kGiveUp:
+        if (channel_) channel_->StatusTextChanged(kReloginFailedText);
+        return false;
+    case ReloginRule::Verdict::kNothing: return false;
+    }
+    return false;
+}
+
 void CaptureFillCycle::DecideFill(const std::vector<std::string>& formOrigins) {
+    if (!logic_.AutoFillDue() && (!logic_.ReloginWatching() || !LogInAgain(formOrigins))) return;
     FillDecision decision = logic_.DecideFill(formOrigins);
     if (decision.step == FillDecision::Step::kAsk) {
         // Asked once: yes ties the password to this site, no ends auto-fill in this control.
@@ -228,6 +247,7 @@ void CaptureFillCycle::OnFillReply(GObject* view, GAsyncResult* result, gpointer
         auto* self = static_cast<CaptureFillCycle*>(data);
         const FillResult fill = ReadFillReply(parameters).value_or(FillResult{});
         const bool complete = !webkit_web_view_is_loading(self->view_);
+        if (fill.passwordUsed) self->logic_.FillSubmitted(ReloginRule::Clock::now());
         if (self->logic_.AfterFill(fill.userWritten, fill.passwordUsed, fill.userUsed, complete))
             self->StartAutoFillTimer();
     }

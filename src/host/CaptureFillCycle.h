@@ -47,6 +47,7 @@ private:
     void StartAutoFillTimer();
     void StopAutoFillTimer();
     void AutoFillTick();
+    bool LogInAgain(const std::vector<std::string>& formOrigins);
     // Fills, asks the shell or refuses for the sites of the page's login forms.
     void DecideFill(const std::vector<std::string>& formOrigins);
 

@@ -146,3 +146,32 @@ bool ControlLogic::AfterFill(bool userWritten, bool passwordUsed, bool userUsed,
 }
 
 }  // namespace xyf
+
+namespace xyf {
+
+void ControlLogic::FillSubmitted(ReloginRule::Clock::time_point now) {
+    // A check field is the player's to type: such a form is never submitted by us.
+    if (!account_.checkField.empty() || account_.password.empty()) return;
+    submittedUser_ = account_.user;
+    submittedLogin_ = {SavedLogin{account_.password, account_.origin}};
+    relogin_.Submitted(now);
+}
+
+bool ControlLogic::ReloginWatching() const {
+    return reloginEnabled_ && !submittedLogin_.empty() && !relogin_.GaveUp();
+}
+
+FillDecision ControlLogic::DecideRelogin(const std::vector<std::string>& formOrigins) const {
+    return xyf::DecideFill(submittedLogin_, formOrigins);
+}
+
+ReloginRule::Verdict ControlLogic::LoginFormBack(ReloginRule::Clock::time_point now) {
+    const ReloginRule::Verdict verdict = relogin_.FormBack(now);
+    if (verdict == ReloginRule::Verdict::kLogIn) {
+        account_.user = submittedUser_;
+        logins_ = submittedLogin_;
+    }
+    return verdict;
+}
+
+}  // namespace xyf

@@ -6,6 +6,7 @@
 
 #include "host/FillSites.h"
 #include "host/LoginWalk.h"
+#include "host/ReloginRule.h"
 #include "protocol/Messages.h"
 
 // The decisions of a host browser control that need no browser: which shell command does what,
@@ -76,7 +77,22 @@ public:
     // written and the page is still loading).
     bool AfterFill(bool userWritten, bool passwordUsed, bool userUsed, bool pageComplete);
 
+    // Logging in again when the game's session ends: on for a tab whose shell allows it.
+    void EnableRelogin(bool on) { reloginEnabled_ = on; }
+    // Before AfterFill: the fill wrote the password and submitted the form (no check field).
+    void FillSubmitted(ReloginRule::Clock::time_point now);
+    // A submitted login is remembered and the tab has not given up.
+    bool ReloginWatching() const;
+    // Whether the page's login forms take the remembered login.
+    FillDecision DecideRelogin(const std::vector<std::string>& formOrigins) const;
+    // The login form is back: on kLogIn the remembered login is armed to fill again.
+    ReloginRule::Verdict LoginFormBack(ReloginRule::Clock::time_point now);
+
 private:
+    bool reloginEnabled_ = false;
+    ReloginRule relogin_;
+    std::string submittedUser_;
+    std::vector<SavedLogin> submittedLogin_;  // the one login our fill submitted
     bool back_ = false;
     bool forward_ = false;
     bool autoRefresh_ = false;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/AccountSession.h"
 #include "protocol/Payloads.h"
 
 namespace xyf {
@@ -31,6 +32,9 @@ public:
     // The launch's saved password has no site yet: may it be filled into a login form of this
     // site? The shell asks the user and, on yes, records the site. Waits for the answer.
     virtual bool ConfirmFillSite(const std::string& origin) = 0;
+    // After registration: the account's proxy and user agent and whether to log in again;
+    // nothing when the shell gave none.
+    virtual std::optional<SessionSetup> AskSessionSetup() { return std::nullopt; }
     // A key the control keeps from its page (SHELL_KEY_...): the shell acts on it.
     virtual void HandOverKey(std::int64_t /*key*/) {}
     // The page started or stopped playing sound, or was muted or unmuted.

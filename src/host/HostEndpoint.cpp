@@ -78,6 +78,15 @@ bool HostEndpoint::ConfirmFillSite(const std::string& origin) {
     return bus_.Send(mainForm_, WM_HOST_FILL_SITE, window_.id, 0, origin, captureTimeout) == 1;
 }
 
+std::optional<SessionSetup> HostEndpoint::AskSessionSetup() {
+    if (!mainForm_) return std::nullopt;
+    const bool answered = bus_.Send(mainForm_, WM_HOST_SESSION_SETUP, window_.id, 0) == 1;
+    std::optional<SessionSetup> setup;
+    if (answered) setup = ReadSessionSetup(bus_.GetWindowText(window_, kLaunchTextMaxChars));
+    bus_.SetWindowText(window_, reply_.address);
+    return setup;
+}
+
 std::int64_t HostEndpoint::HandleMessage(const BusMessage& m) {
     switch (m.msg) {
     case WM_HOST_COMMAND:

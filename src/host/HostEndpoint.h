@@ -1,6 +1,7 @@
 #pragma once
 #include "host/ControlLogic.h"
 #include "platform/Bus.h"
+#include "protocol/AccountSession.h"
 #include "protocol/Payloads.h"
 
 #include <chrono>
@@ -53,6 +54,9 @@ public:
     // WM_HOST_FILL_SITE: asks the shell whether the launch's password without a site may be
     // filled on this one; waits as long as a captured record (the shell asks the user).
     bool ConfirmFillSite(const std::string& origin);
+    // WM_HOST_SESSION_SETUP: the shell writes the setup as this window's text, which then
+    // goes back to the page's address.
+    std::optional<SessionSetup> AskSessionSetup();
     // Hands a key the page does not get to the shell (SHELL_KEY_...).
     void HandOverKey(std::int64_t key);
     // Whether the page plays sound and whether it is muted (WM_HOST_AUDIO_STATE).

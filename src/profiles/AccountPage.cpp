@@ -1,5 +1,8 @@
 #include "profiles/AccountPage.h"
 
+#include "platform/Error.h"
+#include "protocol/AccountSession.h"
+
 #include <cstdint>
 #include <variant>
 
@@ -165,8 +168,8 @@ std::optional<AccountPageCommand> ParseAccountPageCommand(std::string_view json)
     if (!cmd || id == members->end() || !std::holds_alternative<long long>(id->second)) return std::nullopt;
     AccountPageCommand command;
     command.id = std::get<long long>(id->second);
-    if (*cmd == "delete") {
-        command.kind = AccountPageCommand::Kind::kDelete;
+    if (*cmd == "delete" || *cmd == "clearlogin") {
+        command.kind = *cmd == "delete" ? AccountPageCommand::Kind::kDelete : AccountPageCommand::Kind::kClearLogin;
         return command;
     }
     if (*cmd != "save") return std::nullopt;
@@ -178,6 +181,21 @@ std::optional<AccountPageCommand> ParseAccountPageCommand(std::string_view json)
     command.caption = *caption;
     command.user = *user;
     command.password = *password;
+    if (auto keep = members->find("keep"); keep != members->end()) {
+        const long long* flag = std::get_if<long long>(&keep->second);
+        const std::string* proxy = TextOf(*members, "proxy");
+        const std::string* proxyUser = TextOf(*members, "proxyUser");
+        const std::string* proxyPassword = TextOf(*members, "proxyPassword");
+        const std::string* agent = TextOf(*members, "agent");
+        if (!flag || (*flag != 0 && *flag != 1) || !proxy || !proxyUser || !proxyPassword || !agent) return std::nullopt;
+        AccountNetwork network;
+        network.keepLogin = *flag == 1;
+        network.proxy = *proxy;
+        network.proxyUser = *proxyUser;
+        network.proxyPassword = *proxyPassword;
+        network.userAgent = *agent;
+        command.network = network;
+    }
     return command;
 }
 
@@ -207,12 +225,15 @@ std::string JsonQuote(std::string_view text) {
     return out;
 }
 
-std::string AccountPageRows::Row(const Key& key, const SavedAccount& account) {
+std::string AccountPageRows::Row(const Key& key, const SavedAccount& account, const AccountNetwork& network) {
     const long long id = next_++;
     ids_[id] = key;
     return "{\"id\":" + std::to_string(id) + ",\"caption\":" + JsonQuote(account.caption.value_or("")) +
            ",\"user\":" + JsonQuote(account.user) + ",\"password\":" + JsonQuote(account.password.value_or("")) +
-           ",\"site\":" + JsonQuote(account.origin) + "}";
+           ",\"site\":" + JsonQuote(account.origin) + ",\"keep\":" + (network.keepLogin ? "1" : "0") +
+           ",\"proxy\":" + JsonQuote(network.proxy) + ",\"proxyUser\":" + JsonQuote(network.proxyUser) +
+           ",\"proxyPassword\":" + JsonQuote(network.proxyPassword) + ",\"agent\":" + JsonQuote(network.userAgent) +
+           "}";
 }
 
 std::string AccountPageRows::ListAll() {
@@ -220,7 +241,8 @@ std::string AccountPageRows::ListAll() {
     for (const SavedAccount& account : store_.Accounts().List()) {
         if (!account.caption) continue;
         if (out.size() > 1) out += ',';
-        out += Row({account.location, account.user}, account);
+        out += Row({account.location, account.user}, account,
+                   ReadAccountNetwork(store_.Accounts().Find(account.location, account.user)));
     }
     return out + "]";
 }
@@ -228,7 +250,9 @@ std::string AccountPageRows::ListAll() {
 std::string AccountPageRows::RowFor(const std::string& location, const std::string& user) {
     for (const SavedAccount& account : store_.Accounts().List())
         if (account.location == location && account.user == user)
-            return account.caption ? "[" + Row({location, user}, account) + "]" : "[]";
+            return account.caption ? "[" + Row({location, user}, account,
+                                               ReadAccountNetwork(store_.Accounts().Find(location, user))) + "]"
+                                   : "[]";
     return "[]";
 }
 
@@ -241,15 +265,51 @@ bool AccountPageRows::Apply(const AccountPageCommand& command) {
         ids_.erase(id);
         return false;
     }
+    const AccountNetwork stored = ReadAccountNetwork(entry);
+    const std::string folder = SessionFolder(store_.Path(), stored.sessionId);
+    if (command.kind == AccountPageCommand::Kind::kClearLogin) {
+        EmptySessionFolder(folder);
+        return true;
+    }
     if (command.kind == AccountPageCommand::Kind::kDelete) {
         entry.parent().remove_child(entry);
         ids_.erase(id);
-    } else {
-        SavedAccounts::Edit(entry, command.caption, command.user, command.password);
-        id->second.user = command.user;
+        store_.SaveProfile();
+        RemoveSessionFolder(folder);
+        return true;
     }
+    if (command.network) CheckNetwork(*command.network);
+    SavedAccounts::Edit(entry, command.caption, command.user, command.password);
+    id->second.user = command.user;
+    const std::string dropped = command.network ? ApplyNetwork(entry, *command.network) : std::string();
     store_.SaveProfile();
+    // Only once the profile no longer names it.
+    RemoveSessionFolder(dropped);
     return true;
+}
+
+std::string AccountPageRows::ApplyNetwork(pugi::xml_node entry, const AccountNetwork& wanted) {
+    const AccountNetwork stored = ReadAccountNetwork(entry);
+    AccountNetwork next = wanted;
+    if (next.proxy.empty()) {
+        next.proxyUser.clear();
+        next.proxyPassword.clear();
+    } else {
+        next.proxy = ParseProxyAddress(wanted.proxy).address->Text();
+    }
+    // A folder name once given stays with the account while it keeps its login.
+    next.sessionId = wanted.keepLogin ? (IsSessionId(stored.sessionId) ? stored.sessionId : NewSessionId()) : "";
+    WriteAccountNetwork(entry, next);
+    return wanted.keepLogin ? std::string() : SessionFolder(store_.Path(), stored.sessionId);
+}
+
+void CheckNetwork(const AccountNetwork& network) {
+    if (!network.proxy.empty()) {
+        const ProxyParse parsed = ParseProxyAddress(network.proxy);
+        if (!parsed.address) throw Error("代理地址不正确：" + parsed.error);
+    }
+    for (const std::string* text : {&network.proxyUser, &network.proxyPassword, &network.userAgent})
+        if (text->find_first_of("\r\n") != std::string::npos) throw Error("代理用户名、密码和用户代理不能换行");
 }
 
 }  // namespace xyf

@@ -62,6 +62,10 @@ inline constexpr std::uint32_t WM_SPARE_HOST_ADOPT = 0x4C1;
 inline constexpr std::uint32_t WM_SPARE_HOST_END = 0x4C2;
 inline constexpr char kSpareLaunchSeparator = '\0';
 
+// A host asks for its account's session setup (proxy, user agent, logging in again); wParam its
+// window. The shell writes the setup text as the host's window text and answers 1; 0: none.
+inline constexpr std::uint32_t WM_HOST_SESSION_SETUP = 0x480;
+
 // A second start asks the running shell to come to the front (the shell presents its window).
 inline constexpr std::uint32_t WM_SHELL_RAISE = 0x8001;
 
@@ -127,6 +131,7 @@ inline constexpr MessageInfo kMessageTable[] = {
     {WM_HOST_SHELL_KEY, "WM_HOST_SHELL_KEY", MsgDirection::HostToShell, MsgMode::Post},
     {WM_HOST_AUDIO_STATE, "WM_HOST_AUDIO_STATE", MsgDirection::HostToShell, MsgMode::Post},
     {WM_HOST_SNAPSHOT, "WM_HOST_SNAPSHOT", MsgDirection::ShellToHost, MsgMode::Send},
+    {WM_HOST_SESSION_SETUP, "WM_HOST_SESSION_SETUP", MsgDirection::HostToShell, MsgMode::Send},
     {WM_COPYDATA, "WM_COPYDATA", MsgDirection::HostToShell, MsgMode::Send},
     {WM_SETTEXT, "WM_SETTEXT", MsgDirection::BothWays, MsgMode::Send},
     {WM_ERASEBKGND, "WM_ERASEBKGND", MsgDirection::HostToStatus, MsgMode::Send},

@@ -50,11 +50,28 @@
     return original !== undefined && input.value === original.replace(/[\r\n]/g, '') ? original : input.value;
   }
 
+  function field(cell, name) { return boxValue(cell.querySelector('input[name="' + name + '"]')); }
+
   function saveItem(cell) {
     detailRowOf(cell).classList.remove('open');
-    const inputs = cell.querySelectorAll('input');
-    post({cmd: 'save', id: Number(cell.dataset.id), caption: boxValue(inputs[0]), user: boxValue(inputs[1]),
-          password: boxValue(inputs[2])});
+    post({cmd: 'save', id: Number(cell.dataset.id), caption: field(cell, 'caption'), user: field(cell, 'user'),
+          password: field(cell, 'password'), keep: cell.querySelector('input[name="keep"]').checked ? 1 : 0,
+          proxy: field(cell, 'proxy'), proxyUser: field(cell, 'proxyUser'),
+          proxyPassword: field(cell, 'proxyPassword'), agent: field(cell, 'agent')});
+  }
+
+  function clearLogin(cell) { post({cmd: 'clearlogin', id: Number(cell.dataset.id)}); }
+
+  function checkBox(checked, name, caption) {
+    const label = document.createElement('label');
+    const input = document.createElement('input');
+    input.type = 'checkbox';
+    input.name = name;
+    input.checked = checked;
+    input.className = 'check';
+    label.appendChild(input);
+    label.appendChild(document.createTextNode(caption));
+    return label;
   }
 
   function addRow(table, row) {
@@ -94,12 +111,20 @@
     line([text('网站：', 'label'), text(row.site || '（未记录）', 'site')]);
     line([link('删除', 'delete', delItem), text('|', 'gap'), link('保存', 'save', saveItem), text('|', 'gap'),
           link('取消', 'cancel', cancelItem)]);
+    // Below the links, which keep their place: kept website data, the proxy and the user agent.
+    line([checkBox(row.keep === 1, 'keep', '保持登录'), text('|', 'gap'),
+          link('清除登录数据', 'clearlogin', clearLogin)]);
+    line([text('代理：', 'label'), box('text', row.proxy || '', 'proxy')]);
+    line([text('代理帐号：', 'label'), box('text', row.proxyUser || '', 'proxyUser')]);
+    line([text('代理密码：', 'label'), box('password', row.proxyPassword || '', 'proxyPassword')]);
+    line([text('用户代理：', 'label'), box('text', row.agent || '', 'agent')]);
     detail.appendChild(cell);
     table.appendChild(header);
     table.appendChild(detail);
   }
 
-  // Called by the program with a JSON array of {id, caption, user, password, site}.
+  // Called by the program with a JSON array of {id, caption, user, password, site, keep, proxy,
+  // proxyUser, proxyPassword, agent}.
   // With `replace`, the rows on the page go first.
   window.xyfAddRows = function (rowsJson, replace) {
     const table = document.getElementById('table');

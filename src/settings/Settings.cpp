@@ -54,6 +54,8 @@ bool Settings::CheckUpdate() const { return file_.ReadBool(kGeneral, kCheckUpdat
 void Settings::SetCheckUpdate(bool on) { file_.WriteBool(kGeneral, kCheckUpdate, on); }
 bool Settings::AskClose() const { return file_.ReadBool(kGeneral, kAskClose, true); }
 void Settings::SetAskClose(bool on) { file_.WriteBool(kGeneral, kAskClose, on); }
+bool Settings::Relogin() const { return file_.ReadBool(kGeneral, kRelogin, true); }
+void Settings::SetRelogin(bool on) { file_.WriteBool(kGeneral, kRelogin, on); }
 long Settings::ActClose() const { return file_.ReadInteger(kGeneral, kActClose, kCloseOnly); }
 void Settings::SetActClose(long action) { file_.WriteInteger(kGeneral, kActClose, action); }
 std::string Settings::Login() const { return file_.ReadString(kGeneral, kLogin); }

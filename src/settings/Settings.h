@@ -19,6 +19,7 @@ inline constexpr const char* kCheckUpdate = "CheckUpdate";  // General, Boolean,
 inline constexpr const char* kAskClose = "askClose";        // General, Boolean, true
 inline constexpr const char* kActClose = "actClose";        // General, Integer, 2
 inline constexpr const char* kLogin = "login";              // General, String, empty
+inline constexpr const char* kRelogin = "Relogin";          // General, Boolean, true
 inline constexpr const char* kHomeSite = "HomeSite";        // General, String, build default
 inline constexpr const char* kLeft = "Left";                // Window, Integer, centred
 inline constexpr const char* kTop = "Top";                  // Window, Integer, centred
@@ -91,6 +92,9 @@ public:
     void SetCheckUpdate(bool on);
     bool AskClose() const;
     void SetAskClose(bool on);
+    // "会话过期后自动重新登录": a tab logs in again by itself when the game ends its session.
+    bool Relogin() const;
+    void SetRelogin(bool on);
     long ActClose() const;
     void SetActClose(long action);
     std::string Login() const;

@@ -45,6 +45,24 @@ TEST(LaunchPlan, StartsOneHostPerChosenAccount) {
     EXPECT_EQ(LaunchPlan::ForAccount(host, loc, "--x y"), base({"--x y"}));
 }
 
+TEST(LaunchPlan, AnAccountThatKeepsItsLoginGetsItsFolderAndAHostOfItsOwn) {
+    const LaunchPlan::Host host{"/x", 7};
+    auto folderOf = [](const std::string& user) { return user == "a" ? "/p/defaultuser.sessions/0a" : ""; };
+    auto all = [](const std::vector<std::string>& users) { return std::vector<bool>(users.size(), true); };
+    EXPECT_EQ(LaunchPlan::ForGame(host, "G", {"a", "b"}, true, all, folderOf),
+              (Args{{"/x", "7", "G", "a", "/p/defaultuser.sessions/0a"}, {"/x", "7", "G", "b"}}));
+    EXPECT_EQ(LaunchPlan::ForGame(host, "G", {"a"}, true, all, folderOf),
+              (Args{{"/x", "7", "G", "a", "/p/defaultuser.sessions/0a"}}));
+    // Without the fill no account is named, so no folder either.
+    EXPECT_EQ(LaunchPlan::ForGame(host, "G", {"a"}, false, all, folderOf), (Args{{"/x", "7", "G"}}));
+
+    EXPECT_FALSE(LaunchPlan::NeedsOwnHost(AccountNetwork{}));
+    EXPECT_FALSE(LaunchPlan::NeedsOwnHost(AccountNetwork{false, "0123456789abcdef0123456789abcdef"}));
+    EXPECT_TRUE(LaunchPlan::NeedsOwnHost(AccountNetwork{true}));
+    EXPECT_TRUE(LaunchPlan::NeedsOwnHost(AccountNetwork{false, "", "http://h:1"}));
+    EXPECT_TRUE(LaunchPlan::NeedsOwnHost(AccountNetwork{false, "", "", "", "", "UA"}));
+}
+
 TEST(LaunchPlan, UsersOfTheGameInDocumentOrder) {
     pugi::xml_document doc;
     pugi::xml_node folder = doc.append_child("folder");

@@ -1,7 +1,11 @@
 #include "profiles/AccountPage.h"
 
 #include "TestUtil.h"
+#include "platform/Error.h"
 #include "profiles/Scrambler.h"
+
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -61,12 +65,15 @@ TEST(AccountPageRows, ListsCaptionedAccountsAsDataAndQuotesEverything) {
                      "<item location=\"L3\" caption=\"nouser\"/>"
                      "<item location=\"L4\" user=\"u4\" caption=\"c4\"/>");
     // The site goes along to be shown; an account without one shows an empty site.
-    EXPECT_EQ(page.rows.ListAll(), R"([{"id":1,"caption":"c1","user":"u1","password":"p1","site":"http://a.cn:81"},)"
-                                   R"({"id":2,"caption":"c4","user":"u4","password":"","site":""}])");
+    EXPECT_EQ(page.rows.ListAll(), R"([{"id":1,"caption":"c1","user":"u1","password":"p1","site":"http://a.cn:81")"
+                                   R"(,"keep":0,"proxy":"","proxyUser":"","proxyPassword":"","agent":""},)"
+                                   R"({"id":2,"caption":"c4","user":"u4","password":"","site":"")"
+                                   R"(,"keep":0,"proxy":"","proxyUser":"","proxyPassword":"","agent":""}])");
     EXPECT_EQ(JsonQuote(kNasty), R"("a\"b\u003cc&d\u003c/td>\u003cimg src=x onerror=alert(1)>\nline2\\ \t'")");
     EXPECT_EQ(JsonQuote(std::string("\x01\x1f", 2)), R"("\u0001\u001f")");
     // Fresh ids on every listing; the row of one account on its own.
-    EXPECT_EQ(page.rows.RowFor("L4", "u4"), R"([{"id":3,"caption":"c4","user":"u4","password":"","site":""}])");
+    EXPECT_EQ(page.rows.RowFor("L4", "u4"), R"([{"id":3,"caption":"c4","user":"u4","password":"","site":"")"
+                                            R"(,"keep":0,"proxy":"","proxyUser":"","proxyPassword":"","agent":""}])");
     EXPECT_EQ(page.rows.RowFor("L2", "nocaption"), "[]");
     EXPECT_EQ(page.rows.RowFor("L9", "u"), "[]");
 }
@@ -112,6 +119,84 @@ TEST(AccountPageRows, UnknownAndDeletedIdsDoNothing) {
     b.parent().remove_child(b);
     EXPECT_FALSE(page.rows.Apply({AccountPageCommand::Kind::kSave, 2, "x", "y", "z"}));
     EXPECT_TRUE(page.store.Accounts().List().empty());
+}
+
+TEST(AccountPageCommand, TakesTheSessionSettingsWhenThePageSendsThem) {
+    std::optional<AccountPageCommand> save = ParseAccountPageCommand(
+        R"({"cmd":"save","id":1,"caption":"c","user":"u","password":"p","keep":1,"proxy":"http://h:1",)"
+        R"("proxyUser":"pu","proxyPassword":"pp","agent":"UA"})");
+    ASSERT_TRUE(save && save->network);
+    EXPECT_EQ(*save->network, (AccountNetwork{true, "", "http://h:1", "pu", "pp", "UA"}));
+    // An older page sends none: nothing of the session changes.
+    EXPECT_FALSE(ParseAccountPageCommand(R"({"cmd":"save","id":1,"caption":"c","user":"u","password":"p"})")->network);
+    std::optional<AccountPageCommand> clear = ParseAccountPageCommand(R"({"cmd":"clearlogin","id":4})");
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(clear->kind, AccountPageCommand::Kind::kClearLogin);
+    for (const char* text : {
+             R"({"cmd":"save","id":1,"caption":"c","user":"u","password":"p","keep":2,"proxy":"","proxyUser":"","proxyPassword":"","agent":""})",
+             R"({"cmd":"save","id":1,"caption":"c","user":"u","password":"p","keep":"1","proxy":"","proxyUser":"","proxyPassword":"","agent":""})",
+             R"({"cmd":"save","id":1,"caption":"c","user":"u","password":"p","keep":1,"proxy":""})"})
+        EXPECT_FALSE(ParseAccountPageCommand(text)) << text;
+}
+
+AccountPageCommand SaveWith(long long id, const AccountNetwork& network) {
+    AccountPageCommand command{AccountPageCommand::Kind::kSave, id, "c", "u", "p"};
+    command.network = network;
+    return command;
+}
+
+TEST(AccountPageRows, KeepLoginGivesAFolderNameAndUntickingOrDeletingRemovesTheFolder) {
+    PageFixture page("<item location=\"L\" user=\"u\" caption=\"c\" pass=\"p\"/>");
+    page.rows.ListAll();
+    ASSERT_TRUE(page.rows.Apply(SaveWith(1, {true, "", " socks5://H:1080 ", "pu", "pp", "UA"})));
+    const AccountNetwork kept = ReadAccountNetwork(page.store.Accounts().Find("L", "u"));
+    ASSERT_TRUE(IsSessionId(kept.sessionId));
+    EXPECT_EQ(kept, (AccountNetwork{true, kept.sessionId, "socks5://H:1080", "pu", "pp", "UA"}));
+    EXPECT_NE(page.Saved().find("session=\"" + kept.sessionId + "\""), std::string::npos);
+
+    // Saving again keeps the folder's name; its data stays.
+    const std::string folder = SessionFolder(page.store.Path(), kept.sessionId);
+    MakePrivateFolder(folder);
+    ASSERT_TRUE(page.rows.Apply(SaveWith(1, {true, "", "", "", "", ""})));
+    EXPECT_EQ(ReadAccountNetwork(page.store.Accounts().Find("L", "u")), (AccountNetwork{true, kept.sessionId}));
+    EXPECT_TRUE(std::filesystem::exists(folder));
+
+    // "清除登录数据" empties it, unticking removes it and the name.
+    std::ofstream(folder + "/cookies") << "x";
+    ASSERT_TRUE(page.rows.Apply({AccountPageCommand::Kind::kClearLogin, 1, "", "", ""}));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    ASSERT_TRUE(page.rows.Apply(SaveWith(1, {false, "", "", "", "", ""})));
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    EXPECT_EQ(ReadAccountNetwork(page.store.Accounts().Find("L", "u")), AccountNetwork{});
+
+    // Ticked again: a new folder name; deleting the account removes its folder.
+    ASSERT_TRUE(page.rows.Apply(SaveWith(1, {true, "", "", "", "", ""})));
+    const std::string again = SessionFolder(page.store.Path(), ReadAccountNetwork(page.store.Accounts().Find("L", "u")).sessionId);
+    MakePrivateFolder(again);
+    ASSERT_TRUE(page.rows.Apply({AccountPageCommand::Kind::kDelete, 1, "", "", ""}));
+    EXPECT_FALSE(std::filesystem::exists(again));
+}
+
+TEST(AccountPageRows, AMalformedProxyIsRefusedSayingWhatIsWrongAndNothingChanges) {
+    PageFixture page("<item location=\"L\" user=\"u\" caption=\"c\" pass=\"p\"/>");
+    page.rows.ListAll();
+    const std::string before = page.store.Document().XmlText();
+    struct Case {
+        AccountNetwork network;
+        const char* why;
+    };
+    for (const Case& c : {Case{{false, "", "proxy.cn:80"}, "http://"}, Case{{false, "", "http://h:99999"}, "端口"},
+                          Case{{false, "", "http://h:80", "a\nb"}, "换行"}, Case{{false, "", "", "", "", "UA\r"}, "换行"}}) {
+        AccountPageCommand command = SaveWith(1, c.network);
+        command.caption = "changed";
+        try {
+            page.rows.Apply(command);
+            ADD_FAILURE() << c.network.proxy << " was taken";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.why), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(page.store.Document().XmlText(), before);
+    }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(SettingsTest, FreshInstallationYieldsEveryDefault) {
     EXPECT_FALSE(s.CloseToTray());
     EXPECT_TRUE(s.CheckUpdate());
     EXPECT_TRUE(s.AskClose());
+    EXPECT_TRUE(s.Relogin());
     EXPECT_EQ(s.ActClose(), kCloseOnly);
     EXPECT_EQ(s.Login(), "");
     EXPECT_FALSE(s.AutoSide());

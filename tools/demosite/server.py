@@ -37,6 +37,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 
 import comforts
 import hostile
+import sessions
 
 CATALOGUE_VERSION = "2026.12.1"
 NEXT_CATALOGUE_VERSION = "2026.12.2"
@@ -270,6 +271,7 @@ class Handler(BaseHTTPRequestHandler):
         }
         if path in routes:
             return routes[path](sid, cookie, query)
+        if sessions.get(self, path, query): return  # noqa: E701 (the session game, sessions.py)
         answer = hostile.get(path, query) or comforts.get(path, query)
         if answer:
             return self.send(answer[0], answer[1], answer[2])
@@ -293,6 +295,7 @@ class Handler(BaseHTTPRequestHandler):
             self.form_data()
             self.state.reset()
             return self.send(200, '{"ok":true}', "application/json")
+        if sessions.post(self, url.path, urllib.parse.parse_qs(url.query)): return  # noqa: E701
         if url.path == "/api/keys":
             self.form_data()
             self.state.key_seen(urllib.parse.parse_qs(url.query).get("key", [""])[0])

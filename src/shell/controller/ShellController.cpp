@@ -58,6 +58,7 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     shell_.onActiveStateChanged = [this](int index, std::uint32_t) { ShowTabState(index); };
     shell_.onCapturedAccount = [this](const xyf::CapturedAccount& a, int) { savePrompts_.Arrive(a); };
     shell_.onFillSiteQuestion = [this](int index, const std::string& origin) { return FillSiteQuestion(index, origin); };
+    shell_.onSessionSetup = [this](int index) { return SessionSetupOf(index); };
     shell_.onRaise = [this] { view_.Raise(); };
     // F11 and the zoom keys in a tab host's page, handed over by the host.
     shell_.onShellKey = [this](std::int64_t key) {
@@ -184,6 +185,19 @@ void ShellController::SwitchProfile(const LoginPrompt& dialog) {
 
 RegistrationLookup ShellController::Lookup(const std::string& location, const std::string& user) {
     return LookUpRegistration(profile_, catalogue_, location, user);
+}
+
+SessionSetup ShellController::SessionSetupOf(int index) {
+    SessionSetup setup;
+    setup.relogin = settings_.Relogin();
+    const ShellTab& tab = shell_.Tabs()[static_cast<std::size_t>(index)];
+    if (tab.user.empty()) return setup;
+    const AccountNetwork network = ReadAccountNetwork(profile_.Accounts().Find(tab.location, tab.user));
+    setup.proxy = network.proxy;
+    setup.proxyUser = network.proxyUser;
+    setup.proxyPassword = network.proxyPassword;
+    setup.userAgent = network.userAgent;
+    return setup;
 }
 
 int ShellController::ActiveProgress() const {

@@ -4,7 +4,9 @@
 #include "catalogue/GameTreeListsView.h"
 #include "platform/Bus.h"
 #include "profiles/GameLists.h"
+#include "profiles/AccountSessionData.h"
 #include "profiles/ProfileStore.h"
+#include "protocol/AccountSession.h"
 #include "settings/Settings.h"
 #include "shell/window/CloseFlow.h"
 #include "shell/bars/FullScreenState.h"
@@ -166,6 +168,8 @@ private:
     void CapturedAccount(const xyf::CapturedAccount& account);
     // A tab's host found a login form of `origin` for a password saved without a site.
     bool FillSiteQuestion(int index, const std::string& origin);
+    // What a tab's host uses for its account: the relogin setting, the proxy and user agent.
+    SessionSetup SessionSetupOf(int index);
     void ShowError(const std::string& text);
     // The dialog's choice becomes the shell's profile, or none is chosen; what did not stop the
     // login, for the user.

@@ -104,6 +104,7 @@ OptionsDialog::OptionsDialog(const Settings& settings, const AutostartEntry& aut
     };
     generalFixed_.put(checkNowLink, 208, 152);
     PlaceBox(generalFixed_, askCloseBox, kAskCloseCaption, 16, 192);
+    PlaceBox(generalFixed_, reloginBox, kReloginCaption, 16, 216);
     Client().put(generalPage_, kPageLeft, kPageTop);
 
     // Account page.
@@ -155,6 +156,7 @@ void OptionsDialog::Fill(OptionsPage page) {
     if (page == OptionsPage::kGeneral) {
         const GeneralOptions g = ReadGeneralOptions(settings_, autostart_);
         askCloseBox.set_active(g.askClose);
+        reloginBox.set_active(g.relogin);
         checkUpdateBox.set_active(g.checkUpdate);
         closeToTrayBox.set_active(g.closeToTray);
         miniToTrayBox.set_active(g.miniToTray);
@@ -180,6 +182,7 @@ std::optional<FilledOptions> OptionsDialog::Run(Gtk::Window* owner, OptionsPage 
         g.closeToTray = closeToTrayBox.get_active();
         g.checkUpdate = checkUpdateBox.get_active();
         g.askClose = askCloseBox.get_active();
+        g.relogin = reloginBox.get_active();
         chosen.general = g;
     }
     if (Filled(OptionsPage::kAccounts)) {

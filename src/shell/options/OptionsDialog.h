@@ -39,7 +39,7 @@ public:
 
     Gtk::TreeView pageTree;
     // General page.
-    Gtk::CheckButton autostartBox, miniToTrayBox, closeToTrayBox, autoMaximiseBox, checkUpdateBox, askCloseBox;
+    Gtk::CheckButton autostartBox, miniToTrayBox, closeToTrayBox, autoMaximiseBox, checkUpdateBox, askCloseBox, reloginBox;
     // "立即检查": the manual update check, the dialog staying open.
     OwnerDrawnBar checkNowLink;
     std::function<void()> onCheckNow;

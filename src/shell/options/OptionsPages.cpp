@@ -12,6 +12,7 @@ GeneralOptions ReadGeneralOptions(const Settings& settings, const AutostartEntry
     g.checkUpdate = settings.CheckUpdate();
     g.closeToTray = settings.CloseToTray();
     g.miniToTray = settings.MiniToTray();
+    g.relogin = settings.Relogin();
     g.autostart = autostart.IsOn();
     return g;
 }
@@ -30,6 +31,7 @@ void ApplyOptions(Settings& settings, AutostartEntry& autostart, const std::opti
         settings.SetCloseToTray(general->closeToTray);
         settings.SetCheckUpdate(general->checkUpdate);
         settings.SetAskClose(general->askClose);
+        settings.SetRelogin(general->relogin);
         if (general->autostart)
             autostart.TurnOn();
         else

@@ -16,6 +16,7 @@ struct GeneralOptions {
     bool closeToTray = false;  // "点击关闭按钮最小化到系统托盘图标"
     bool checkUpdate = true;   // "启动时检查版本更新"
     bool askClose = true;      // "确认退出程序"
+    bool relogin = true;       // "会话过期后自动重新登录"
 };
 
 // "表单管理": the save prompt and auto-fill.
@@ -40,6 +41,7 @@ inline constexpr const char* kAutoMaximiseCaption = "软件启动后自动最大
 inline constexpr const char* kCheckUpdateCaption = "启动时检查版本更新";
 inline constexpr const char* kCheckNowCaption = "立即检查";
 inline constexpr const char* kAskCloseCaption = "确认退出程序";
+inline constexpr const char* kReloginCaption = "会话过期后自动重新登录";
 inline constexpr const char* kSaveFormCaption = "启用帐号保存提示";
 inline constexpr const char* kFillFormCaption = "自动填写页面中已保存的帐号";
 
@@ -52,7 +54,7 @@ GeneralOptions ReadGeneralOptions(const Settings& settings, const AutostartEntry
 AccountOptions ReadAccountOptions(const Settings& settings);
 
 // Writes the pages that were filled, in order: MiniToTray and CloseToTray (flag and key),
-// CheckUpdate, askClose, the autostart entry; then SaveForm and FillForm (flag and key). The
+// CheckUpdate, askClose, Relogin, the autostart entry; then SaveForm and FillForm (flag and key). The
 // first write that fails throws its Error and the rest is skipped; flags already set keep
 // their new values. A page that was never filled writes nothing.
 void ApplyOptions(Settings& settings, AutostartEntry& autostart, const std::optional<GeneralOptions>& general,

@@ -24,7 +24,7 @@ void GameCommands::Run(const GameMenu& menu, const GameMenu::Item& item) {
         break;
     case GameMenu::Command::kLogin:
         Start({LaunchPlan::ForAccount({ExecutablePath(), controller_.ContainerHandle().id}, menu.Location(),
-                                      item.user)});
+                                      item.user, SessionFolderFor(menu.Location(), item.user))});
         break;
     case GameMenu::Command::kFavourite:
         controller_.Lists().AddMyGame(menu.Location(), true);
@@ -80,7 +80,23 @@ void GameCommands::Launch(RowId row) {
         return dialog.Run(&owner_);
     };
     Start(LaunchPlan::ForGame({ExecutablePath(), controller_.ContainerHandle().id}, location, users,
-                              controller_.TheSettings().FillForm(), ask));
+                              controller_.TheSettings().FillForm(), ask,
+                              [&](const std::string& user) { return SessionFolderFor(location, user); }));
+}
+
+std::string GameCommands::SessionFolderFor(const std::string& location, const std::string& user) {
+    ProfileStore& profile = controller_.Profile();
+    const AccountNetwork network = ReadAccountNetwork(profile.Accounts().Find(location, user));
+    if (!network.keepLogin) return {};
+    const std::string folder = SessionFolder(profile.Path(), network.sessionId);
+    if (folder.empty()) return {};
+    try {
+        MakePrivateFolder(folder);
+    } catch (const Error& e) {
+        Message(e.what());
+        return {};
+    }
+    return folder;
 }
 
 void GameCommands::Start(const std::vector<TabHostArgs>& plan) {

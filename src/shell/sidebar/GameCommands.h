@@ -24,6 +24,9 @@ public:
 
 private:
     void AddAccount(const GameMenu& menu);
+    // The folder an account's tab host keeps its website data in, made private if new; empty
+    // for an account without "保持登录" (or when the folder cannot be made: said, and an empty session).
+    std::string SessionFolderFor(const std::string& location, const std::string& user);
     void Start(const std::vector<TabHostArgs>& plan);
     void Message(const std::string& text);
 

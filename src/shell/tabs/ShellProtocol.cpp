@@ -58,6 +58,8 @@ std::int64_t ShellProtocol::HandleMessage(const BusMessage& m) {
         return 0;
     case WM_HOST_FILL_SITE:
         return FillSite(m);
+    case WM_HOST_SESSION_SETUP:
+        return SessionSetupOf(m);
     case WM_HOST_SHELL_KEY:
         HandedOverKey(m);
         return 0;
@@ -296,6 +298,13 @@ std::int64_t ShellProtocol::FillSite(const BusMessage& m) {
     const int i = TabOf(m, m.wParam);
     if (i < 0 || !IsSiteOrigin(m.payload) || !onFillSiteQuestion) return 0;
     return onFillSiteQuestion(i, m.payload) ? 1 : 0;
+}
+
+std::int64_t ShellProtocol::SessionSetupOf(const BusMessage& m) {
+    const int i = TabOf(m, m.wParam);
+    if (i < 0 || !onSessionSetup) return 0;
+    bus_.SetWindowText(tabs_[i].host, BuildSessionSetup(onSessionSetup(i)));
+    return 1;
 }
 
 void ShellProtocol::SetActive(int index) {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/Bus.h"
+#include "protocol/AccountSession.h"
 #include "protocol/Payloads.h"
 #include "protocol/ZoomLevels.h"
 #include "shell/tabs/HangMonitor.h"
@@ -113,6 +114,8 @@ public:
     std::function<void(const CapturedAccount& account, int index)> onCapturedAccount;
     // A tab's host asks whether its launch's password without a site may be filled on `origin`.
     std::function<bool(int index, const std::string& origin)> onFillSiteQuestion;
+    // A tab's host asks for its account's session setup (the shell's setting and the account's).
+    std::function<SessionSetup(int index)> onSessionSetup;
     std::function<void()> onRaise;
     // The active tab's host handed over a key it keeps from its page (SHELL_KEY_...).
     std::function<void(std::int64_t key)> onShellKey;
@@ -138,6 +141,7 @@ private:
     void StateMessage(const BusMessage& m);
     void CopyData(const BusMessage& m);
     std::int64_t FillSite(const BusMessage& m);
+    std::int64_t SessionSetupOf(const BusMessage& m);
     void HandedOverKey(const BusMessage& m);
     void AudioState(const BusMessage& m);
     // A tab's host registered: it gets the tab's mute and zoom.

@@ -85,6 +85,7 @@ TEST(OptionsPagesTest, TheGeneralPageWritesFlagsKeysAndTheEntry) {
     g.closeToTray = true;
     g.checkUpdate = false;
     g.askClose = false;
+    g.relogin = false;
     ApplyOptions(s, f.autostart, g, std::nullopt);
     // The flags take effect at once, in this process.
     EXPECT_TRUE(s.MiniToTray());
@@ -95,6 +96,7 @@ TEST(OptionsPagesTest, TheGeneralPageWritesFlagsKeysAndTheEntry) {
     EXPECT_TRUE(again.CloseToTray());
     EXPECT_FALSE(again.CheckUpdate());
     EXPECT_FALSE(again.AskClose());
+    EXPECT_FALSE(again.Relogin());
     EXPECT_TRUE(again.SaveForm());  // the account page was not filled
     EXPECT_EQ(again.File().Read(setting::kGeneral, setting::kSaveForm), std::nullopt);
     // Unticked, the entry goes, whatever program it names.
