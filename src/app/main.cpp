@@ -1,4 +1,3 @@
-#include "app/HostPriority.h"
 #include "app/LoopProbe.h"
 #include "app/RunMode.h"
 #include "platform/BusLocator.h"
@@ -76,8 +75,6 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
 int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
     shell.Send(shell.ShellWindow(), xyf::WM_SHELL_RAISE, 0, 0);
     if (xyf::DecideRunMode(args, true) != xyf::RunMode::TabHost) return 0;
-    // Before the browser starts its web and network processes: they inherit it.
-    xyf::LowerTabHostPriority();
     xyf::ForceX11Backend();
     if (!gtk_init_check(nullptr, nullptr)) {
         std::fprintf(stderr, "No display for the tab host.\n");
