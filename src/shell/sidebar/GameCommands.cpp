@@ -99,11 +99,16 @@ std::string GameCommands::SessionFolderFor(const std::string& location, const st
     return folder;
 }
 
+bool GameCommands::NeedsOwnHost(const TabHostArgs& args) {
+    // executable, container, location, then the user when the launch is for an account
+    if (args.size() < 4) return false;
+    ProfileStore& profile = controller_.Profile();
+    return LaunchPlan::NeedsOwnHost(ReadAccountNetwork(profile.Accounts().Find(args[2], args[3])));
+}
+
 void GameCommands::Start(const std::vector<TabHostArgs>& plan) {
     TabHostStarter starter([this] { return controller_.Protocol().Tabs().size(); });
-    // Every launch has an empty session today; an account's own host setup will say so here.
-    constexpr bool kNeedsOwnHostSetup = false;
-    starter.StartAll(plan, [this](const TabHostArgs& args) { return controller_.Spare().Adopt(args, kNeedsOwnHostSetup); });
+    starter.StartAll(plan, [this](const TabHostArgs& args) { return controller_.Spare().Adopt(args, NeedsOwnHost(args)); });
     // The next spare once this launch's page had its time, so it does not slow that page down.
     constexpr unsigned kSpareAfterLaunchMs = 3000;
     Glib::signal_timeout().connect_once([this] { controller_.ReplenishSpareHost(); }, kSpareAfterLaunchMs);

@@ -27,6 +27,9 @@ private:
     // The folder an account's tab host keeps its website data in, made private if new; empty
     // for an account without "保持登录" (or when the folder cannot be made: said, and an empty session).
     std::string SessionFolderFor(const std::string& location, const std::string& user);
+    // Whether this start needs a host of its own rather than the warm spare (the account keeps its
+    // logins, or has its own proxy or user agent).
+    bool NeedsOwnHost(const TabHostArgs& args);
     void Start(const std::vector<TabHostArgs>& plan);
     void Message(const std::string& text);
 
