@@ -195,6 +195,11 @@ void CaptureFillCycle::OnLoginSitesReply(GObject* view, GAsyncResult* result, gp
     if (parameters) g_variant_unref(parameters);
 }
 
+std::string CaptureFillCycle::PageTitle() const {
+    const gchar* title = view_ ? webkit_web_view_get_title(view_) : nullptr;
+    return title ? title : "";
+}
+
 // The login form is back after our own submit: the game ended the session, or the login failed.
 // False when there is nothing to fill now.
 bool CaptureFillCycle::LogInAgain(const std::vector<std::string>& formOrigins) {
@@ -203,7 +208,7 @@ bool CaptureFillCycle::LogInAgain(const std::vector<std::string>& formOrigins) {
         if (webkit_web_view_is_loading(view_)) StartAutoFillTimer();
         return false;
     }
-    switch (logic_.LoginFormBack(ReloginRule::Clock::now())) {
+    switch (logic_.LoginFormBack(ReloginRule::Clock::now(), PageTitle())) {
     case ReloginRule::Verdict::kLogIn: return true;
     case ReloginRule::Verdict::kGiveUp:
         if (channel_) channel_->StatusTextChanged(kReloginFailedText);
@@ -247,7 +252,7 @@ void CaptureFillCycle::OnFillReply(GObject* view, GAsyncResult* result, gpointer
         auto* self = static_cast<CaptureFillCycle*>(data);
         const FillResult fill = ReadFillReply(parameters).value_or(FillResult{});
         const bool complete = !webkit_web_view_is_loading(self->view_);
-        if (fill.passwordUsed) self->logic_.FillSubmitted(ReloginRule::Clock::now());
+        if (fill.passwordUsed) self->logic_.FillSubmitted(ReloginRule::Clock::now(), self->PageTitle());
         if (self->logic_.AfterFill(fill.userWritten, fill.passwordUsed, fill.userUsed, complete))
             self->StartAutoFillTimer();
     }

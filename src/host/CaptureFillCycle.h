@@ -48,6 +48,8 @@ private:
     void StopAutoFillTimer();
     void AutoFillTick();
     bool LogInAgain(const std::vector<std::string>& formOrigins);
+    // The page's title now: which page a login form is on.
+    std::string PageTitle() const;
     // Fills, asks the shell or refuses for the sites of the page's login forms.
     void DecideFill(const std::vector<std::string>& formOrigins);
 

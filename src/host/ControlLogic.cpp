@@ -5,6 +5,7 @@
 #include "protocol/ZoomLevels.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace xyf {
 
@@ -149,12 +150,12 @@ bool ControlLogic::AfterFill(bool userWritten, bool passwordUsed, bool userUsed,
 
 namespace xyf {
 
-void ControlLogic::FillSubmitted(ReloginRule::Clock::time_point now) {
+void ControlLogic::FillSubmitted(ReloginRule::Clock::time_point now, std::string pageTitle) {
     // A check field is the player's to type: such a form is never submitted by us.
     if (!account_.checkField.empty() || account_.password.empty()) return;
     submittedUser_ = account_.user;
     submittedLogin_ = {SavedLogin{account_.password, account_.origin}};
-    relogin_.Submitted(now);
+    relogin_.Submitted(now, std::move(pageTitle));
 }
 
 bool ControlLogic::ReloginWatching() const {
@@ -165,8 +166,8 @@ FillDecision ControlLogic::DecideRelogin(const std::vector<std::string>& formOri
     return xyf::DecideFill(submittedLogin_, formOrigins);
 }
 
-ReloginRule::Verdict ControlLogic::LoginFormBack(ReloginRule::Clock::time_point now) {
-    const ReloginRule::Verdict verdict = relogin_.FormBack(now);
+ReloginRule::Verdict ControlLogic::LoginFormBack(ReloginRule::Clock::time_point now, std::string_view pageTitle) {
+    const ReloginRule::Verdict verdict = relogin_.FormBack(now, pageTitle);
     if (verdict == ReloginRule::Verdict::kLogIn) {
         account_.user = submittedUser_;
         logins_ = submittedLogin_;

@@ -80,13 +80,13 @@ public:
     // Logging in again when the game's session ends: on for a tab whose shell allows it.
     void EnableRelogin(bool on) { reloginEnabled_ = on; }
     // Before AfterFill: the fill wrote the password and submitted the form (no check field).
-    void FillSubmitted(ReloginRule::Clock::time_point now);
+    void FillSubmitted(ReloginRule::Clock::time_point now, std::string pageTitle = {});
     // A submitted login is remembered and the tab has not given up.
     bool ReloginWatching() const;
     // Whether the page's login forms take the remembered login.
     FillDecision DecideRelogin(const std::vector<std::string>& formOrigins) const;
     // The login form is back: on kLogIn the remembered login is armed to fill again.
-    ReloginRule::Verdict LoginFormBack(ReloginRule::Clock::time_point now);
+    ReloginRule::Verdict LoginFormBack(ReloginRule::Clock::time_point now, std::string_view pageTitle = {});
 
 private:
     bool reloginEnabled_ = false;

@@ -1,14 +1,17 @@
 #include "host/ReloginRule.h"
 
+#include <utility>
+
 namespace xyf {
 
-void ReloginRule::Submitted(Clock::time_point at) {
+void ReloginRule::Submitted(Clock::time_point at, std::string pageTitle) {
     submitted_ = true;
     lastSubmit_ = at;
+    loggedOutTitle_ = std::move(pageTitle);
 }
 
-ReloginRule::Verdict ReloginRule::FormBack(Clock::time_point now) {
-    if (!submitted_ || gaveUp_) return Verdict::kNothing;
+ReloginRule::Verdict ReloginRule::FormBack(Clock::time_point now, std::string_view pageTitle) {
+    if (!submitted_ || gaveUp_ || pageTitle != loggedOutTitle_) return Verdict::kNothing;
     while (!logins_.empty() && now - logins_.front() >= kWindow) logins_.pop_front();
     if (now - lastSubmit_ < kTooSoon || static_cast<int>(logins_.size()) >= kMostInWindow) {
         gaveUp_ = true;

@@ -33,6 +33,22 @@ TEST(ReloginRule, AFormBackWithinFifteenSecondsOfOurSubmitGivesUpForGood) {
     EXPECT_EQ(rule.FormBack(t0 + 15s), Verdict::kLogIn);
 }
 
+TEST(ReloginRule, OnlyTheLoggedOutPageComingBackCounts) {
+    // A site that keeps its login box on the logged-in page: the form right after our submit is
+    // on a page with another title, and is no failed login.
+    ReloginRule keepsBox;
+    keepsBox.Submitted(t0, "乐园");
+    EXPECT_EQ(keepsBox.FormBack(t0 + 1s, "乐园 - 当前登录：lisi"), Verdict::kNothing);
+    EXPECT_FALSE(keepsBox.GaveUp());
+    // The session ends: the logged-out page is back, and we log in again.
+    EXPECT_EQ(keepsBox.FormBack(t0 + 5min, "乐园"), Verdict::kLogIn);
+
+    // A wrong password brings the same page back at once.
+    ReloginRule wrong;
+    wrong.Submitted(t0, "乐园 - 登录");
+    EXPECT_EQ(wrong.FormBack(t0 + 2s, "乐园 - 登录"), Verdict::kGiveUp);
+}
+
 TEST(ReloginRule, AtMostThreeLoginsInAnyTenMinutes) {
     ReloginRule rule;
     auto now = t0;

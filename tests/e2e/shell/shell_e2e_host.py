@@ -208,6 +208,11 @@ def case_fill(x, site):
         wait_for('automatic login', lambda: logged_in(site, 'plain', 'alice'))
         assert_no_prompt(x)
         screenshot(x, 'fill-four-lines.png')
+        # The plain game keeps its login box on the logged-in page: that is no failed login.
+        deadline = time.time() + 3.0
+        while time.time() < deadline:
+            assert '自动登录失败' not in shell.status(), shell.status()
+            time.sleep(0.2)
 
         # Three lines (a user that is not saved, or saved without a password): no fill, capture
         # armed, so a login by hand is offered. One line (no catalogue game behind the location):

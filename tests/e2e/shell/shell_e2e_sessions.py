@@ -104,9 +104,6 @@ class Program(Shell):
     def sessions_folder(self):
         return os.path.join(self.folder, 'defaultuser.sessions')
 
-    def status(self):
-        return ' '.join(self.report.get('statustext', []))
-
 
 def account(user, password, **extra):
     def make(site):

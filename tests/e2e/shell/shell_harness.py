@@ -151,6 +151,10 @@ class Shell:
         x, y, w, h = n[-4:]
         return x + w // 2, y + h // 2
 
+    def status(self):
+        """The status bar's text as the window report gives it; empty while it says nothing."""
+        return ' '.join(self.report.get('statustext', []))
+
     def tabs(self):
         n = self.numbers('tabs')
         return (n[0], n[1], n[2]) if n else (0, -1, 0)
