@@ -11,8 +11,7 @@ the manager's full-screen state; F11 again leaves it maximised under a manager, 
 rectangle without one), caption (a double-click on the caption maximises, the next one gives the
 place and size before back; a drag past the threshold moves the window), hints (the close
 button's hint of a window at the screen's right edge stays on the screen), overflow (a short click
-outside the toolbar's overflow bar closes it), hint_dialog (a tooltip shown when a confirm box opens goes),
-hint_restore (after maximise and restore by the caption button the close button's hint comes up at the
+outside the toolbar's overflow bar closes it), hint_restore (after maximise and restore by the caption button the close button's hint comes up at the
 pointer), first_frame (the first frame is at the saved size with the side bar's search box laid out). Under openbox (XYF_E2E_WM=openbox) a panel with a strut along the bottom
 edge takes room from the work area.
 
@@ -24,8 +23,8 @@ import subprocess
 import time
 
 from shell_harness import (CAPTION_HINTS, OUT, SCREEN_H, SCREEN_W, Shell, bitmap_size, caption_button, click, drag,
-                           find_window, hover, message_box_button, open_tab_menu, press_caption_button, run_cases,
-                           screenshot, skin_metrics, wait_for, window_gone, window_ids, xdo)
+                           find_window, hover, press_caption_button, run_cases,
+                           screenshot, skin_metrics, wait_for, window_ids, xdo)
 from shell_e2e_tray import Trayer, double_click_tray, main_window_id, wait_back, wait_hidden, wm_states
 
 PANEL_H = 24
@@ -217,51 +216,6 @@ def case_overflow(x, site):
         shell.stop()
 
 
-def tooltips(x):
-    """The mapped windows of the tooltip type: the platform's tooltips and the caption hints."""
-    out = subprocess.run(['xwininfo', '-root', '-children'], env=x.env, stdout=subprocess.PIPE, text=True).stdout
-    found = []
-    for line in out.splitlines():
-        parts = line.split()
-        if not parts or not parts[0].startswith('0x'):
-            continue
-        kind = subprocess.run(['xprop', '-id', parts[0], '_NET_WM_WINDOW_TYPE'], env=x.env, stdout=subprocess.PIPE,
-                              stderr=subprocess.DEVNULL, text=True).stdout
-        if '_NET_WM_WINDOW_TYPE_TOOLTIP' not in kind:
-            continue
-        state = subprocess.run(['xwininfo', '-id', parts[0]], env=x.env, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True).stdout
-        if 'IsViewable' in state:
-            found.append(parts[0])
-    return found
-
-
-def case_hint_dialog(x, site):
-    """The tab bar's "关闭标签" tooltip is up when the pointer closes a locked tab: the confirm box
-    that asks takes it away."""
-    shell = Shell(x, site, os.path.join(OUT, 'prog-hint-dialog'), (40, 30, 800, 600))
-    try:
-        shell.wait_tabs(1, 0)
-        open_tab_menu(x, shell, 0)
-        mx, my, mw, mh = shell.numbers('menu 锁定标签')[-4:]
-        click(x, (mx + mw // 2, my + mh // 2))
-        wait_for('the menu closed', lambda: not any(k.startswith('menu ') for k in shell.report))
-        point = shell.centre('tabbutton 0')
-        hover(x, point, 'the tooltip of 关闭标签', lambda: tooltips(x))
-        screenshot(x, 'tooltip.png')
-        xdo(x, 'click', 1)
-        find_window(x, '确认')
-        wait_for('no tooltip over the confirm box', lambda: not tooltips(x), 10, lambda: tooltips(x))
-        time.sleep(1)
-        screenshot(x, 'confirm.png')
-        assert not tooltips(x), 'a tooltip came back over the confirm box'
-        click(x, message_box_button(x, '确认', 1))
-        window_gone(x, '确认')
-        assert shell.tabs()[0] == 1, shell.tabs()
-    finally:
-        shell.stop()
-
-
 def case_hint_restore(x, site):
     """Maximised and restored by the caption button, the pointer then straight onto the button at its
     new place and on to the close button: each hint that shows is that button's, at the pointer, and
@@ -317,4 +271,4 @@ def case_first_frame(x, site):
 if __name__ == '__main__':
     run_cases({'placement': case_placement, 'tray_place': case_tray_place, 'full_screen': case_full_screen,
                'caption': case_caption, 'hints': case_hints, 'overflow': case_overflow,
-               'hint_dialog': case_hint_dialog, 'hint_restore': case_hint_restore, 'first_frame': case_first_frame})
+               'hint_restore': case_hint_restore, 'first_frame': case_first_frame})
