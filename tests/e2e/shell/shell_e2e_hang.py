@@ -15,7 +15,7 @@ import signal
 import threading
 import time
 
-from shell_harness import GAME, GAME_TITLE, OUT, Shell, click, run_cases, screenshot, wait_for, xdo
+from shell_harness import GAME, GAME_TITLE, OUT, Shell, click, processes_with, run_cases, screenshot, wait_for, xdo
 
 # What the issue asks of the shell over a hung host; generous against a busy machine elsewhere.
 SWITCH_LIMIT = 1.0
@@ -37,24 +37,6 @@ def timed(what, pred, start, timeout=45.0):
             return time.time() - start
         time.sleep(0.02)
     raise AssertionError('timed out waiting for ' + what)
-
-
-def host_processes(exe, args):
-    """Live process ids whose command line is exactly [exe] + args."""
-    want = '\0'.join([exe] + args) + '\0'
-    found = []
-    for entry in os.listdir('/proc'):
-        if entry.isdigit():
-            try:
-                with open('/proc/%s/cmdline' % entry, 'rb') as f:
-                    line = f.read().decode('utf-8', 'replace')
-                with open('/proc/%s/stat' % entry) as f:
-                    state = f.read().rsplit(')', 1)[1].split()[0]
-            except OSError:
-                continue
-            if line == want and state != 'Z':
-                found.append(int(entry))
-    return found
 
 
 def logins_of(site, user):
@@ -149,7 +131,7 @@ def case_hung(x, site):
         click(x, shell.centre('hungrestart'))
         wait_for('the stopped host to end', lambda: stopped.poll() is not None, 30)
         args = [shell.container, GAME, 'zhangsan']
-        wait_for('a new tab host', lambda: host_processes(shell.exe, args), 30)
+        wait_for('a new tab host', lambda: processes_with([shell.exe] + args), 30)
         wait_for('the tab shown again', lambda: shell.numbers('shown') == [1] and not shell.numbers('hungwait'), 30)
         assert shell.tabs()[0] == 4, shell.tabs()
         wait_for('the game page again', lambda: site.hits('/games/plain/') > hits, 30)
@@ -157,13 +139,13 @@ def case_hung(x, site):
         screenshot(x, 'hang-restarted.png')
 
         # The new host stopped too, then the session ends: everything ends within a few seconds.
-        [again] = host_processes(shell.exe, args)
+        [again] = processes_with([shell.exe] + args)
         os.kill(again, signal.SIGSTOP)
         others = [h for h in shell.hosts if h.poll() is None]
         terminated = time.time()
         shell.proc.send_signal(signal.SIGTERM)
         wait_for('the shell to end', lambda: shell.proc.poll() is not None, 30)
-        wait_for('every tab host to end', lambda: not host_processes(shell.exe, args) and
+        wait_for('every tab host to end', lambda: not processes_with([shell.exe] + args) and
                  all(h.poll() is not None for h in others), 30)
         report('everything ended after SIGTERM', time.time() - terminated)
         assert measured['everything ended after SIGTERM'] <= 5.0, measured

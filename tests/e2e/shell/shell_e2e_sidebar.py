@@ -12,8 +12,8 @@ import json
 import os
 import time
 
-from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, drag, find_window, grab, run_cases,
-                           screenshot, skin_metrics, wait_for, web_processes, window_gone, xdo)
+from shell_harness import (GAME, OUT, Shell, bitmap_size, click, dialog_button, drag, find_window, grab,
+                           processes_with, run_cases, screenshot, skin_metrics, wait_for, web_processes, window_gone, xdo)
 
 ACCOUNTS = [('zhangsan', 'pw-one'), ('lisi', 'pw-two')]
 FOLDER, GAME_CAPTION = '演示游戏', '仙侠奇缘'
@@ -293,25 +293,6 @@ def case_frame(x, site):
         wait_for('AutoSide cleared', lambda: shell.setting('AutoSide') == '0')
     finally:
         shell.stop()
-
-
-def processes_with(args):
-    """Live process ids whose command line is exactly these arguments."""
-    want = '\0'.join(args) + '\0'
-    found = []
-    for entry in os.listdir('/proc'):
-        if not entry.isdigit():
-            continue
-        try:
-            with open('/proc/%s/cmdline' % entry, 'rb') as f:
-                line = f.read().decode('utf-8', 'replace')
-            with open('/proc/%s/stat' % entry) as f:
-                state = f.read().rsplit(')', 1)[1].split()[0]
-        except OSError:
-            continue
-        if line == want and state != 'Z':
-            found.append(int(entry))
-    return found
 
 
 class SpareProgram(Program):

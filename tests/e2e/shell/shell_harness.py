@@ -287,6 +287,25 @@ def window_gone(x, title, timeout=45):
     wait_for(title + ' to close', lambda: not window_ids(x, title), timeout)
 
 
+def processes_with(args):
+    """Live (not zombie) process ids whose command line is exactly these arguments."""
+    want = '\0'.join(args) + '\0'
+    found = []
+    for entry in os.listdir('/proc'):
+        if not entry.isdigit():
+            continue
+        try:
+            with open('/proc/%s/cmdline' % entry, 'rb') as f:
+                line = f.read().decode('utf-8', 'replace')
+            with open('/proc/%s/stat' % entry) as f:
+                state = f.read().rsplit(')', 1)[1].split()[0]
+        except OSError:
+            continue
+        if line == want and state != 'Z':
+            found.append(int(entry))
+    return found
+
+
 def hover(x, point, what, seen):
     """Moves the pointer to point, a pixel to and fro, until seen() holds."""
     nudge = [0]
