@@ -2,18 +2,18 @@
 
 /comfort/page?sound=1    a page in one plain colour (COLOUR) that tells /comfort/report its
                          device-pixel ratio and its width in CSS pixels whenever they change; with
-                         sound=1 it loops a tone (two seconds of 440 Hz, held in the page) from
-                         the moment it loads, or from the first press into it where the browser
-                         does not let a page sound before that
-/comfort/report?...      what the page told last (dpr, width, playing, err: why it could not play);
-                         GET /comfort/state lists it as JSON
+                         sound=1 it plays a tone (three minutes of 400 Hz, held in the page, then
+                         again from the start) from the moment it loads, or from the first press
+                         into it where the browser does not let a page sound before that, and
+                         tells its player's state (paused, muted, time in tenths of a second)
+/comfort/report?...      what the page told last (dpr, width, playing, err: why it could not play,
+                         paused, muted, time); GET /comfort/state lists it as JSON
 """
 
 import base64
 import io
 import json
 import math
-import struct
 import threading
 import wave
 
@@ -24,15 +24,16 @@ _state = {}
 
 
 def _tone():
-    rate, seconds = 8000, 2
-    frames = b''.join(struct.pack('<h', int(12000 * math.sin(2 * math.pi * 440 * i / rate)))
-                      for i in range(rate * seconds))
+    # Long enough that a test never reaches the loop's end: WebKitGTK's player now and then stays
+    # silent after going back to the start of a short looped clip, muted or not.
+    rate, period, seconds = 4000, 10, 180  # 400 Hz, 8-bit
+    one = bytes(128 + round(47 * math.sin(2 * math.pi * i / period)) for i in range(period))
     out = io.BytesIO()
     with wave.open(out, 'wb') as w:
         w.setnchannels(1)
-        w.setsampwidth(2)
+        w.setsampwidth(1)
         w.setframerate(rate)
-        w.writeframes(frames)
+        w.writeframes(one * (rate * seconds // period))
     return out.getvalue()
 
 
@@ -48,7 +49,10 @@ def page(sound):
              "a.addEventListener('playing',function(){fetch('/comfort/report?playing=1');});"
              "a.addEventListener('error',function(){fetch('/comfort/report?err=media'+(a.error&&a.error.code));});"
              "function start(){a.play().catch(function(e){fetch('/comfort/report?err='+encodeURIComponent(String(e)));});}"
-             "window.addEventListener('load',start);document.addEventListener('click',start);</script>"
+             "window.addEventListener('load',start);document.addEventListener('click',start);"
+             "var was='';setInterval(function(){"
+             "var now='paused='+(a.paused?1:0)+'&muted='+(a.muted?1:0)+'&time='+Math.floor(a.currentTime*10);"
+             "if(now!==was){was=now;fetch('/comfort/report?'+now);}},250);</script>"
              % TONE_BASE64) if sound else ''
     return ('<!DOCTYPE html><html lang="zh-CN"><head><meta charset="utf-8"><title>舒适测试</title></head>'
             '<body style="margin:0;background:#%02x%02x%02x;height:100vh;overflow:hidden">%s'
@@ -64,7 +68,7 @@ def get(path, query):
         return 200, page(query.get('sound', [''])[0] == '1'), 'text/html; charset=utf-8'
     if path == '/comfort/report':
         with _lock:
-            for key in ('dpr', 'width', 'playing', 'err'):
+            for key in ('dpr', 'width', 'playing', 'err', 'paused', 'muted', 'time'):
                 if key in query:
                     _state[key] = query[key][0]
         return 200, '', 'text/plain'
