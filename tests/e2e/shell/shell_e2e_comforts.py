@@ -155,6 +155,21 @@ def host_of(shell, game):
     return None
 
 
+def press_to_play(x, shell, site, what):
+    """Presses into the loaded page until its player has started: a press that came before
+    the page took the pointer starts nothing."""
+    wait_for('the page loaded', lambda: page_state(site).get('width', '0') != '0', 45, state=lambda: page_state(site))
+    played = site.hits('/comfort/report?playing=1')
+    deadline = time.time() + 45
+    while True:
+        click(x, shell.panel_point(300, 200))
+        try:
+            return wait_for(what, lambda: site.hits('/comfort/report?playing=1') > played, 10)
+        except AssertionError:
+            if time.time() > deadline:
+                raise AssertionError('%s: %r' % (what, page_state(site)))
+
+
 def case_sound(x, site):
     out = NullOutput()
     shell = Program(x, site, 'prog-sound', sound=out)
@@ -165,12 +180,10 @@ def case_sound(x, site):
         shell.launch(GAME)
         shell.wait_tabs(2, 1)
         # The browser lets a page sound once the user has pressed in it, as a game is started.
-        wait_for('the page shown', lambda: page_state(site).get('width'), 45)
-        click(x, shell.panel_point(300, 200))
-        wait_for('the page playing', lambda: page_state(site).get('playing') == '1', 45, state=lambda: page_state(site))
+        press_to_play(x, shell, site, 'the page playing')
         wait_page(shell, 1, (1, 0, 100), 'the tab to know its page plays sound')
         wait_for('the speaker mark', lambda: shell.mark(1) == 1)
-        wait_for('the tone in the output', loud, 30, state=out.streams)
+        wait_for('the tone in the output', loud, 30, state=lambda: (out.streams(), page_state(site)))
         assert shell.mark(0) is None, 'the silent home tab has a mark'
         # Drawn in the skin's text colour.
         wait_for('the mark painted', lambda: text_colour(shell) in mark_pixels(x, shell, 1), 20,
@@ -182,7 +195,7 @@ def case_sound(x, site):
         wait_for('muted', lambda: shell.page(1) and shell.page(1)[1] == 1 and shell.mark(1) == 2, 30,
                  state=lambda: (shell.page(1), shell.mark(1)))
         # Nothing reaches the output any more, though the page's player goes on.
-        wait_for('silence', silent, 30, state=out.streams)
+        wait_for('silence', silent, 30, state=lambda: (out.streams(), page_state(site)))
         assert shell.page(1) == (1, 1, 100) and shell.tabs()[1] == 1, (shell.page(1), shell.tabs())
         screenshot(x, 'speaker-muted.png')
 
@@ -204,19 +217,17 @@ def case_sound(x, site):
                      lambda: [shell.page(i) and shell.page(i)[1] for i in (0, 1)] == [muted, muted], 30,
                      state=lambda: (shell.page(0), shell.page(1)))
             wait_for('the output %s' % ('silent' if muted else 'sounding'), silent if muted else loud, 30,
-                     state=out.streams)
+                     state=lambda: (out.streams(), page_state(site)))
 
         # Muted, its host dies and the game starts again in place: it comes back muted.
         click(x, shell.centre('audiomark 1'))
         wait_page(shell, 1, (1, 1, 100), 'muted before the end')
         os.kill(host_of(shell, GAME), signal.SIGKILL)
         wait_for('the ended page', lambda: shell.numbers('ended'), 45)
-        played = site.hits('/comfort/report?playing=1')
+        site.get('comfort/report?width=0')
         click(x, shell.centre('ended'))
         wait_for('the tab shown again', lambda: shell.numbers('shown') == [1] and not shell.numbers('ended'), 30)
-        time.sleep(1)
-        click(x, shell.panel_point(300, 200))
-        wait_for('the new page playing', lambda: site.hits('/comfort/report?playing=1') > played, 45)
+        press_to_play(x, shell, site, 'the new page playing')
         wait_page(shell, 1, (1, 1, 100), 'the new page playing, muted')
         assert shell.mark(1) == 2
         assert out.level() < 50 and out.level() < 50, 'the game started again sounds'
