@@ -197,6 +197,8 @@ def case_sound(x, site):
         # Nothing reaches the output any more, though the page's player goes on.
         wait_for('silence', silent, 30, state=lambda: (out.streams(), page_state(site)))
         assert shell.page(1) == (1, 1, 100) and shell.tabs()[1] == 1, (shell.page(1), shell.tabs())
+        # The tab is muted, not the page's player: it neither paused nor muted itself.
+        assert (page_state(site).get('paused'), page_state(site).get('muted')) == ('0', '0'), page_state(site)
         screenshot(x, 'speaker-muted.png')
 
         # The tab menu's "静音" is checked while muted and unmutes it.
