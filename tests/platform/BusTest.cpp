@@ -104,6 +104,7 @@ TEST_F(BusTest, LongTitlesAreCutBetweenCharacters) {
 TEST_F(BusTest, ATitleRefreshChangesTheTabsOnlyWhereACaptionChanged) {
     TestShell shell(XYF_BUS_PEER);
     Start(HostArgs(shell, {"http://a.invalid/"}), {{"XYF_PEER_TITLE", "游戏 A"}});
+    ASSERT_TRUE(RunUntil([&] { return shell.TabCount() == 1; }));
     const pid_t b = Start(HostArgs(shell, {"http://b.invalid/"}), {{"XYF_PEER_TITLE", "游戏 B"}});
     ASSERT_TRUE(RunUntil([&] {
         return shell.TabCount() == 2 && shell.proto->Tabs()[0].title == "游戏 A" && shell.proto->Tabs()[1].title == "游戏 B";
