@@ -1,8 +1,10 @@
 // How late the shell's main loop runs while N tab hosts start and load at once: the shell's
 // 10 ms probe timer (XYF_LOOP_PROBE) records how much later than due it fired, from the
 // moment the hosts are started until every one has fetched its page and a settling time has
-// passed. Reports the median, 99th percentile and maximum lateness. Runs the real program
-// under its own Xvfb against the demo site.
+// passed. Reports the median, 99th percentile and maximum lateness, and how much of the time the
+// late samples lost the shell's main thread spent ready to run while other processes had the
+// processors (late_waiting_cpu_pct). Runs the real program under its own Xvfb against the demo
+// site.
 #include "ShellBenchFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -13,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -65,17 +68,36 @@ bool WaitFor(F done, std::chrono::seconds deadline) {
     return true;
 }
 
-// The probe's lines from the given one on, in milliseconds.
-std::vector<double> ProbeSamples(const fs::path& file, std::size_t from) {
+struct ProbeSample {
+    double lateMs = 0;
+    double waitedMs = 0;  // ready to run, not running, since the sample before
+};
+
+// The probe's lines from the given one on.
+std::vector<ProbeSample> ProbeSamples(const fs::path& file, std::size_t from) {
     std::ifstream in(file);
-    std::vector<double> out;
+    std::vector<ProbeSample> out;
     std::string line;
-    for (std::size_t i = 0; std::getline(in, line); ++i)
-        if (i >= from && !line.empty()) out.push_back(std::stod(line) / 1000.0);
+    for (std::size_t i = 0; std::getline(in, line); ++i) {
+        if (i < from || line.empty()) continue;
+        std::istringstream fields(line);
+        long long late = 0, waited = 0;
+        fields >> late >> waited;
+        out.push_back({static_cast<double>(late) / 1000.0, static_cast<double>(waited) / 1000.0});
+    }
     return out;
 }
 
 std::size_t ProbeLines(const fs::path& file) { return ProbeSamples(file, 0).size(); }
+
+// Of the lateness of the samples late by more than a frame, the share spent waiting for a
+// processor, in percent.
+double WaitingShare(const std::vector<ProbeSample>& samples) {
+    double late = 0, waited = 0;
+    for (const ProbeSample& s : samples)
+        if (s.lateMs > 16) late += s.lateMs, waited += std::min(s.waitedMs, s.lateMs);
+    return late > 0 ? 100.0 * waited / late : 0;
+}
 
 double Quantile(std::vector<double> sorted, double q) {
     const auto i = static_cast<std::size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5);
@@ -116,7 +138,9 @@ void BM_ShellLoopLatenessWhileHostsStart(benchmark::State& state) {
         const auto fetched = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kSettle);
         const auto end = std::chrono::steady_clock::now();
-        std::vector<double> late = ProbeSamples(probe, before);
+        const std::vector<ProbeSample> samples = ProbeSamples(probe, before);
+        std::vector<double> late;
+        for (const ProbeSample& s : samples) late.push_back(s.lateMs);
         kill(shell, SIGTERM);
         waitpid(shell, nullptr, 0);
         for (pid_t p : started) waitpid(p, nullptr, 0);
@@ -130,6 +154,7 @@ void BM_ShellLoopLatenessWhileHostsStart(benchmark::State& state) {
         state.counters["late_median_ms"] = Quantile(late, 0.5);
         state.counters["late_p99_ms"] = Quantile(late, 0.99);
         state.counters["late_max_ms"] = late.back();
+        state.counters["late_waiting_cpu_pct"] = WaitingShare(samples);
         // How long the games took to start as far as asking for their pages (to the nearest 50 ms).
         state.counters["pages_fetched_ms"] = std::chrono::duration<double, std::milli>(fetched - start).count();
     }

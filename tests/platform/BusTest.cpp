@@ -101,6 +101,39 @@ TEST_F(BusTest, LongTitlesAreCutBetweenCharacters) {
     EXPECT_TRUE(RunUntil([&] { return shell.proto->Tabs().size() == 1 && shell.proto->Tabs()[0].title == title.substr(0, 1 + 84 * 3); }));
 }
 
+TEST_F(BusTest, ATitleRefreshChangesTheTabsOnlyWhereACaptionChanged) {
+    TestShell shell(XYF_BUS_PEER);
+    Start(HostArgs(shell, {"http://a.invalid/"}), {{"XYF_PEER_TITLE", "游戏 A"}});
+    ASSERT_TRUE(RunUntil([&] { return shell.TabCount() == 1; }));
+    const pid_t b = Start(HostArgs(shell, {"http://b.invalid/"}), {{"XYF_PEER_TITLE", "游戏 B"}});
+    ASSERT_TRUE(RunUntil([&] {
+        return shell.TabCount() == 2 && shell.proto->Tabs()[0].title == "游戏 A" && shell.proto->Tabs()[1].title == "游戏 B";
+    }));
+    int changes = 0;
+    shell.proto->onTabsChanged = [&] { ++changes; };
+    // Each host answers in turn: once our own question after the refresh is answered, so is the
+    // shell's.
+    auto refreshAndSettle = [&] {
+        shell.bus->Send(shell.main, WM_HOST_TITLES, 0, 0);
+        int answered = 0;
+        for (const ShellTab& t : shell.proto->Tabs())
+            shell.bus->SendAsync(t.host, WM_GETTEXT, 256, 0, {}, 10s, [&](SendOutcome) { ++answered; });
+        return RunUntil([&] { return answered == 2; });
+    };
+    ASSERT_TRUE(refreshAndSettle());
+    ASSERT_TRUE(refreshAndSettle());
+    EXPECT_EQ(changes, 0);
+
+    // A host gone reads as a blank page: that caption changes, once.
+    KillAndReap(b);
+    children.pop_back();
+    ASSERT_TRUE(RunUntil([&] { return shell.peersGone == 1; }));
+    ASSERT_TRUE(refreshAndSettle());
+    EXPECT_EQ(shell.proto->Tabs()[1].title, kBlankPageTitle);
+    EXPECT_EQ(shell.proto->Tabs()[0].title, "游戏 A");
+    EXPECT_EQ(changes, 1);
+}
+
 TEST_F(BusTest, HostReportsReachTheShell) {
     TestShell shell(XYF_BUS_PEER);
     Start(HostArgs(shell, {"http://plain.invalid/"}), {{"XYF_PEER_STATUS", "正在载入 a b"}, {"XYF_PEER_TITLE", "游戏 标题"}});

@@ -431,9 +431,13 @@ void ShellProtocol::ReadTitle(WindowHandle host) {
                        // A window that is gone reads as empty; one that did not answer keeps its caption.
                        if (out.answered || !bus_.IsWindow(host)) {
                            std::string title(Utf8Prefix(out.payload, kTitleMaxChars));
-                           tabs_[i].title = title.empty() ? kBlankPageTitle : title;
+                           if (title.empty()) title = kBlankPageTitle;
+                           // Every host is asked on any host's title change: only a changed
+                           // caption lays out and repaints the tab bar.
+                           const bool changed = tabs_[i].title != title;
+                           tabs_[i].title = std::move(title);
                            if (out.answered) HostAnswered(host);
-                           if (onTabsChanged) onTabsChanged();
+                           if (changed && onTabsChanged) onTabsChanged();
                        }
                        if (again) ReadTitle(host);
                    });
