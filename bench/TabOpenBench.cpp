@@ -20,6 +20,7 @@
 
 #include "host/BrowserControl.h"
 #include "host/BrowserView.h"
+#include "host/RenderingChoice.h"
 #include "platform/GtkSetup.h"
 
 namespace {
@@ -198,9 +199,17 @@ struct EmbeddedTab {
     }
 };
 
+// The tab host's drawing: its default setting (auto) on this machine, or the setting named by
+// XYF_BENCH_RENDERING (auto, gpu, cpu) to compare.
+xyf::Rendering TabRendering() {
+    const char* setting = g_getenv("XYF_BENCH_RENDERING");
+    return xyf::RenderingForThisMachine(setting ? setting : "auto");
+}
+
 void UseChannel() {
     xyf::BrowserProcess process;
     process.args = {"bench"};
+    process.rendering = TabRendering();
     process.channelFor = [](xyf::BrowserControl&) { return std::make_unique<PageChannel>(); };
     xyf::SetBrowserProcess(process);
 }
@@ -332,6 +341,7 @@ void BM_PssPerTabAgainstPlainWindow(benchmark::State& state) {
         state.counters["open_ms_tab"] = tab.openMs / rounds;
         state.counters["open_ms_window"] = plain.openMs / rounds;
         state.counters["open_ratio"] = tab.openMs / plain.openMs;
+        state.SetLabel(std::string("tabs draw on the ") + xyf::RenderingName(TabRendering()));
     }
 }
 BENCHMARK(BM_PssPerTabAgainstPlainWindow)->Args({3, 4})->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/HostChannel.h"
+#include "host/RenderingChoice.h"
 
 namespace xyf {
 
@@ -22,6 +23,8 @@ struct BrowserProcess {
     std::string sessionFolder;
     // Folder of the web-process extension; empty: "webext" beside the executable.
     std::string extensionFolder;
+    // How this process's pages are drawn; set before the first view.
+    Rendering rendering = Rendering::kGpu;
 };
 
 void SetBrowserProcess(BrowserProcess process);
