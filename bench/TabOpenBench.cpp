@@ -3,6 +3,7 @@
 // Needs Xvfb and python3; starts its own X server (unless DISPLAY is set) and the demo site.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtk/gtkx.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -20,12 +21,15 @@
 
 #include "host/BrowserControl.h"
 #include "host/BrowserView.h"
+#include "host/RenderingChoice.h"
 #include "platform/GtkSetup.h"
 
 namespace {
 
 GPid g_xvfb = 0;
 GPid g_site = 0;
+GPid g_holder = 0;
+int g_holderInput = -1;  // plug ids for the socket holder
 std::string g_page;
 
 std::string ReadLine(int fd) {
@@ -48,7 +52,8 @@ GPid Start(std::vector<std::string> argv, int* out, bool leaveFds = false) {
 }
 
 void StopAll() {
-    for (GPid pid : {g_site, g_xvfb}) {
+    if (g_holderInput >= 0) close(g_holderInput);
+    for (GPid pid : {g_holder, g_site, g_xvfb}) {
         if (pid <= 0) continue;
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -75,6 +80,10 @@ bool Setup() {
         close(out);
         g_page = "http://127.0.0.1:" + port.substr(5) + "/games/check/";
         std::atexit(StopAll);
+        std::vector<char*> holder{const_cast<char*>(XYF_SOCKET_HOLDER), nullptr};
+        g_spawn_async_with_pipes(nullptr, holder.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
+                                 &g_holder, &g_holderInput, nullptr, nullptr, nullptr);
+        if (g_holderInput >= 0) fcntl(g_holderInput, F_SETFD, FD_CLOEXEC);
         xyf::ForceX11Backend();
         return gtk_init_check(nullptr, nullptr) != FALSE;
     }();
@@ -177,30 +186,32 @@ public:
     bool ConfirmFillSite(const std::string&) override { return false; }
 };
 
-// A toplevel with a socket that embeds the control's plug, as the shell's tab does.
+// The control's plug embedded in a socket of the holder process, as the shell embeds a tab
+// host's page: a plug that a socket of its own process embeds draws nothing on WebKit's CPU path.
 struct EmbeddedTab {
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    GtkWidget* socket = gtk_socket_new();
     xyf::BrowserControl* control = nullptr;
     bool done = false;
 
     EmbeddedTab() {
-        gtk_window_set_default_size(GTK_WINDOW(window), 900, 640);
-        gtk_container_add(GTK_CONTAINER(window), socket);
-        gtk_widget_show_all(window);
         control = xyf::BrowserControl::Create(g_page, false, false);
         g_signal_connect(control->View(), "load-changed", G_CALLBACK(OnFinished), &done);
-        gtk_socket_add_id(GTK_SOCKET(socket), control->PlugId());
+        const std::string line = std::to_string(control->PlugId()) + "\n";
+        if (write(g_holderInput, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
     }
-    ~EmbeddedTab() {
-        control->Close();
-        gtk_widget_destroy(window);
-    }
+    ~EmbeddedTab() { control->Close(); }
 };
+
+// The tab host's drawing: its default setting (auto) on this machine, or the setting named by
+// XYF_BENCH_RENDERING (auto, gpu, cpu) to compare.
+xyf::Rendering TabRendering() {
+    const char* setting = g_getenv("XYF_BENCH_RENDERING");
+    return xyf::RenderingForThisMachine(setting ? setting : "auto");
+}
 
 void UseChannel() {
     xyf::BrowserProcess process;
     process.args = {"bench"};
+    process.rendering = TabRendering();
     process.channelFor = [](xyf::BrowserControl&) { return std::make_unique<PageChannel>(); };
     xyf::SetBrowserProcess(process);
 }
@@ -332,6 +343,7 @@ void BM_PssPerTabAgainstPlainWindow(benchmark::State& state) {
         state.counters["open_ms_tab"] = tab.openMs / rounds;
         state.counters["open_ms_window"] = plain.openMs / rounds;
         state.counters["open_ratio"] = tab.openMs / plain.openMs;
+        state.SetLabel(std::string("tabs draw on the ") + xyf::RenderingName(TabRendering()));
     }
 }
 BENCHMARK(BM_PssPerTabAgainstPlainWindow)->Args({3, 4})->Iterations(1)->Unit(benchmark::kMillisecond);

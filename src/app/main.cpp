@@ -20,6 +20,7 @@
 #include "host/BusHostChannel.h"
 #include "host/BrowserControl.h"
 #include "host/BrowserView.h"
+#include "host/RenderingChoice.h"
 
 #include <chrono>
 #include <cstdio>
@@ -72,7 +73,7 @@ int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
 
 // A tab host: its browser control registers with the running shell and lives until the shell
 // closes it or goes away.
-int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
+int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args, xyf::Rendering rendering) {
     shell.Send(shell.ShellWindow(), xyf::WM_SHELL_RAISE, 0, 0);
     if (xyf::DecideRunMode(args, true) != xyf::RunMode::TabHost) return 0;
     xyf::ForceX11Backend();
@@ -85,6 +86,7 @@ int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
     const std::string location = args.size() > 2 ? args[2] : std::string();
     xyf::BrowserProcess process;
     process.args = args;
+    process.rendering = rendering;
     // The shell names the account's data folder after the user when it keeps its login.
     if (args.size() > 4) process.sessionFolder = args[4];
     process.channelFor = [&](xyf::BrowserControl& control) {
@@ -103,10 +105,12 @@ int RunBrowserTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
 // A spare tab host: up and warm, no page, no tab, until the shell hands it a launch. Then it is
 // the tab host that launch would have started (the same arguments, the same registration).
 struct SpareHost {
-    SpareHost(xyf::Bus& bus, std::vector<std::string> arguments) : shell(bus), args(std::move(arguments)) {}
+    SpareHost(xyf::Bus& bus, std::vector<std::string> arguments, xyf::Rendering drawing)
+        : shell(bus), args(std::move(arguments)), rendering(drawing) {}
 
     xyf::Bus& shell;
     std::vector<std::string> args;
+    xyf::Rendering rendering;
     std::uint32_t container = 0;
     GMainLoop* loop = nullptr;
     xyf::WindowHandle window;
@@ -122,6 +126,7 @@ struct SpareHost {
         args = xyf::TabHostCommand(args[0], container, location, user);
         xyf::BrowserProcess process;
         process.args = args;
+        process.rendering = rendering;
         process.channelFor = [this](xyf::BrowserControl& control) {
             return std::make_unique<xyf::BusHostChannel>(shell, control, xyf::WindowHandle{container, 0}, location);
         };
@@ -132,15 +137,19 @@ struct SpareHost {
     }
 };
 
-int RunSpareTabHost(xyf::Bus& shell, const std::vector<std::string>& args) {
+int RunSpareTabHost(xyf::Bus& shell, const std::vector<std::string>& args, xyf::Rendering rendering) {
     xyf::ForceX11Backend();
     if (!gtk_init_check(nullptr, nullptr)) return 1;
-    SpareHost spare(shell, args);
+    SpareHost spare(shell, args, rendering);
     spare.container = static_cast<std::uint32_t>(xyf::ContainerArgument({args[0], args[2]}));
     if (spare.container == 0) return 1;
     spare.loop = g_main_loop_new(g_main_context_default(), FALSE);
     shell.onDisconnected = [&] { g_main_loop_quit(spare.loop); };
     spare.window = shell.CreateWindow([&](const xyf::BusMessage& m) { return spare.Handle(m); });
+    // The warm web process draws as the adopted page will.
+    xyf::BrowserProcess warm;
+    warm.rendering = rendering;
+    xyf::SetBrowserProcess(warm);
     xyf::BrowserView::Prewarm(+[](gpointer self) {
         auto* s = static_cast<SpareHost*>(self);
         s->shell.Post(s->shell.ShellWindow(), xyf::WM_SPARE_HOST_READY, s->window.id, 0);
@@ -173,9 +182,11 @@ int main(int argc, char** argv) {
         xyf::Settings settings = xyf::Settings::ForThisProgram();
         xyf::BusPaths paths = xyf::BusPathsFor(settings.HomeSite());
         xyf::ShellSearch found = xyf::FindOrClaimShell(paths, g_main_context_default(), {});
-        if (found.client)
-            return xyf::IsSpareHostCommand(args) ? RunSpareTabHost(*found.client, args)
-                                                 : RunBrowserTabHost(*found.client, args);
+        if (found.client) {
+            const xyf::Rendering rendering = xyf::RenderingForThisMachine(settings.Rendering());
+            return xyf::IsSpareHostCommand(args) ? RunSpareTabHost(*found.client, args, rendering)
+                                                 : RunBrowserTabHost(*found.client, args, rendering);
+        }
         // A spare is only ever for a running shell.
         if (xyf::IsSpareHostCommand(args)) return 0;
         if (layout.installed) {

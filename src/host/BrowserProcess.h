@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/HostChannel.h"
+#include "host/RenderingChoice.h"
 
 namespace xyf {
 
@@ -22,6 +23,10 @@ struct BrowserProcess {
     std::string sessionFolder;
     // Folder of the web-process extension; empty: "webext" beside the executable.
     std::string extensionFolder;
+    // How this process's pages are drawn; set before the first view. The CPU only in tab hosts:
+    // WebKitGTK draws nothing on its CPU path into a plug that a socket of its own process embeds,
+    // as the shell's in-process tabs are.
+    Rendering rendering = Rendering::kGpu;
 };
 
 void SetBrowserProcess(BrowserProcess process);

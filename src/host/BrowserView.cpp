@@ -24,6 +24,14 @@ WebKitMemoryPressureSettings* TabMemoryPressure() {
     return settings;
 }
 
+// Drawing on the CPU: the page's layers are painted and put together without GL, so the web
+// process never loads a GL driver unless the page itself asks for WebGL.
+void ApplyRendering(WebKitWebView* view) {
+    if (CurrentBrowserProcess().rendering != Rendering::kCpu) return;
+    webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+}
+
 // The hidden blank view of Prewarm(), until a control's view takes its web process.
 WebKitWebView* g_warmView = nullptr;
 
@@ -53,6 +61,7 @@ void BrowserView::Prewarm(void (*ready)(gpointer), gpointer data) {
     if (g_warmView) return;
     g_warmView = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
     g_object_ref_sink(g_warmView);
+    ApplyRendering(g_warmView);
     g_signal_connect(g_warmView, "load-changed", G_CALLBACK(WarmLoadChanged), (new WarmWait{ready, data}));
     webkit_web_view_load_uri(g_warmView, "about:blank");
 }
@@ -103,6 +112,7 @@ BrowserView::BrowserView(WebKitWebView* related, const DownloadOptions& download
     } else {
         view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), nullptr));
     }
+    ApplyRendering(view_);
     WebKitSettings* settings = webkit_web_view_get_settings(view_);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, FALSE);

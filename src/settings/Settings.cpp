@@ -61,6 +61,7 @@ void Settings::SetActClose(long action) { file_.WriteInteger(kGeneral, kActClose
 std::string Settings::Login() const { return file_.ReadString(kGeneral, kLogin); }
 void Settings::SetLogin(const std::string& profile) { file_.WriteString(kGeneral, kLogin, profile); }
 bool Settings::SpareTabHost() const { return file_.ReadBool(kGeneral, "SpareTabHost", true); }
+std::string Settings::Rendering() const { return file_.ReadString(kGeneral, kRendering, "auto"); }
 bool Settings::AutoSide() const { return file_.ReadBool(kSideBar, kAutoSide, false); }
 void Settings::SetAutoSide(bool on) { file_.WriteBool(kSideBar, kAutoSide, on); }
 

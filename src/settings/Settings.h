@@ -21,6 +21,7 @@ inline constexpr const char* kActClose = "actClose";        // General, Integer,
 inline constexpr const char* kLogin = "login";              // General, String, empty
 inline constexpr const char* kRelogin = "Relogin";          // General, Boolean, true
 inline constexpr const char* kHomeSite = "HomeSite";        // General, String, build default
+inline constexpr const char* kRendering = "Rendering";      // General, String, auto (gpu, cpu)
 inline constexpr const char* kLeft = "Left";                // Window, Integer, centred
 inline constexpr const char* kTop = "Top";                  // Window, Integer, centred
 inline constexpr const char* kWidth = "Width";              // Window, Integer, 800
@@ -101,6 +102,9 @@ public:
     void SetLogin(const std::string& profile);
     // A warm tab host kept ready for the next launch (General/SpareTabHost, on unless 0).
     bool SpareTabHost() const;
+    // How game pages are drawn (General/Rendering): "auto", "gpu" or "cpu" as written; the tab
+    // host decides what the word means. Not on the options dialog.
+    std::string Rendering() const;
     bool AutoSide() const;
     void SetAutoSide(bool on);
 

@@ -32,6 +32,7 @@ TEST(SettingsTest, FreshInstallationYieldsEveryDefault) {
     EXPECT_EQ(s.ActClose(), kCloseOnly);
     EXPECT_EQ(s.Login(), "");
     EXPECT_FALSE(s.AutoSide());
+    EXPECT_EQ(s.Rendering(), "auto");
     EXPECT_EQ(s.HomeSite(), DefaultHomeSite());
     // Maximised; restored it is 800 x 600 and centred in the work area.
     WindowPlacement p = s.ReadWindowPlacement(1366, 728);
