@@ -3,7 +3,6 @@
 // Needs Xvfb and python3; starts its own X server (unless DISPLAY is set) and the demo site.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
-#include <fcntl.h>
 #include <gtk/gtkx.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -23,13 +22,13 @@
 #include "host/BrowserView.h"
 #include "host/RenderingChoice.h"
 #include "platform/GtkSetup.h"
+#include "e2e/host/SocketHolder.h"
 
 namespace {
 
 GPid g_xvfb = 0;
 GPid g_site = 0;
-GPid g_holder = 0;
-int g_holderInput = -1;  // plug ids for the socket holder
+xyf::test::SocketHolder* g_holder = nullptr;  // the tabs' side of the embedding
 std::string g_page;
 
 std::string ReadLine(int fd) {
@@ -52,8 +51,9 @@ GPid Start(std::vector<std::string> argv, int* out, bool leaveFds = false) {
 }
 
 void StopAll() {
-    if (g_holderInput >= 0) close(g_holderInput);
-    for (GPid pid : {g_holder, g_site, g_xvfb}) {
+    delete g_holder;
+    g_holder = nullptr;
+    for (GPid pid : {g_site, g_xvfb}) {
         if (pid <= 0) continue;
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
@@ -80,10 +80,7 @@ bool Setup() {
         close(out);
         g_page = "http://127.0.0.1:" + port.substr(5) + "/games/check/";
         std::atexit(StopAll);
-        std::vector<char*> holder{const_cast<char*>(XYF_SOCKET_HOLDER), nullptr};
-        g_spawn_async_with_pipes(nullptr, holder.data(), nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr,
-                                 &g_holder, &g_holderInput, nullptr, nullptr, nullptr);
-        if (g_holderInput >= 0) fcntl(g_holderInput, F_SETFD, FD_CLOEXEC);
+        g_holder = new xyf::test::SocketHolder(XYF_SOCKET_HOLDER);
         xyf::ForceX11Backend();
         return gtk_init_check(nullptr, nullptr) != FALSE;
     }();
@@ -195,8 +192,7 @@ struct EmbeddedTab {
     EmbeddedTab() {
         control = xyf::BrowserControl::Create(g_page, false, false);
         g_signal_connect(control->View(), "load-changed", G_CALLBACK(OnFinished), &done);
-        const std::string line = std::to_string(control->PlugId()) + "\n";
-        if (write(g_holderInput, line.data(), line.size()) != static_cast<ssize_t>(line.size())) std::abort();
+        if (!g_holder->Embed(control->PlugId())) std::abort();
     }
     ~EmbeddedTab() { control->Close(); }
 };

@@ -3,14 +3,12 @@
 // socket of another process as the shell's.
 #include <gtest/gtest.h>
 #include <gtk/gtkx.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
 #include <string>
 
+#include "SocketHolder.h"
 #include "VirtualDisplay.h"
 #include "host/BrowserControl.h"
 #include "host/BrowserProcess.h"
@@ -56,23 +54,19 @@ protected:
         g_setenv("DISPLAY", display_->Name().c_str(), TRUE);
         ForceX11Backend();
         ready_ = gtk_init_check(nullptr, nullptr);
-        char* holder[] = {const_cast<char*>(XYF_SOCKET_HOLDER), nullptr};
-        ready_ = ready_ && g_spawn_async_with_pipes(nullptr, holder, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr,
-                                                    nullptr, &holder_, &holderInput_, nullptr, nullptr, nullptr);
-        // Web and network processes must not keep the holder's input open past the suite.
-        if (holderInput_ >= 0) fcntl(holderInput_, F_SETFD, FD_CLOEXEC);
+        holder_ = new test::SocketHolder(XYF_SOCKET_HOLDER);
+        ready_ = ready_ && holder_->Running();
     }
     static void TearDownTestSuite() {
-        if (holderInput_ >= 0) close(holderInput_);
-        if (holder_ > 0) waitpid(holder_, nullptr, 0);  // it ends when its input does
+        delete holder_;  // before the display it embeds on
+        holder_ = nullptr;
         delete display_;
         display_ = nullptr;
     }
 
     static inline test::VirtualDisplay* display_ = nullptr;
     static inline bool ready_ = false;
-    static inline GPid holder_ = 0;
-    static inline int holderInput_ = -1;
+    static inline test::SocketHolder* holder_ = nullptr;
 };
 
 TEST_P(HostDrawing, ThePageAndItsWebGLCanvasReachTheScreen) {
@@ -81,8 +75,7 @@ TEST_P(HostDrawing, ThePageAndItsWebGLCanvasReachTheScreen) {
     process.rendering = GetParam();
     SetBrowserProcess(process);
     BrowserControl* control = BrowserControl::Create("", false, /*inHostList=*/false);
-    const std::string plug = std::to_string(control->PlugId()) + "\n";
-    ASSERT_EQ(write(holderInput_, plug.data(), plug.size()), static_cast<ssize_t>(plug.size()));
+    ASSERT_TRUE(holder_->Embed(control->PlugId()));
     webkit_web_view_load_html(control->View(), kPage, "http://127.0.0.1/");
 
     std::uint32_t canvas = 0, page = 0;
