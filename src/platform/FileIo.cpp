@@ -74,8 +74,8 @@ mode_t CurrentUmask() {
 
 // The file a path names once every symbolic link on the last step is followed: the path itself
 // when it is no link or cannot be read; the link's text when the link dangles (the write then
-// creates the target). A relative link is taken from the link's folder. Throws on a loop.
-std::string FinalTarget(const std::string& path) {
+// creates the target). A relative link is taken from the link's folder. Nothing on a loop.
+std::optional<std::string> FinalTarget(const std::string& path) {
     std::string current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st {};
@@ -92,7 +92,7 @@ std::string FinalTarget(const std::string& path) {
             current = (slash == std::string::npos ? std::string() : current.substr(0, slash + 1)) + link;
         }
     }
-    ThrowCreate(path, ELOOP);  // a loop of links: there is no file to replace
+    return std::nullopt;  // a loop of links: there is no file to replace
 }
 
 // The writer's process id from a temporary name "."+name+".xyf-tmp-"+PID+"-"+six characters.
@@ -186,15 +186,17 @@ int CreateTempFileBeside(const std::string& target, std::string& tempPath) {
     return ::mkostemp(tempPath.data(), O_CLOEXEC);
 }
 
-void WriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAccess access) {
+int TryWriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAccess access) {
     // Replace the file a link points to, not the link. The temporary file lives in the target's
     // folder so the rename never crosses file systems.
-    const std::string target = FinalTarget(path);
+    const std::optional<std::string> final = FinalTarget(path);
+    if (!final) return ELOOP;
+    const std::string& target = *final;
     const std::size_t slash = target.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
     std::string tmp;
     int fd = CreateTempFileBeside(target, tmp);
-    if (fd < 0) ThrowCreate(path, errno);
+    if (fd < 0) return errno;
     struct stat old {};
     mode_t mode;
     if (::stat(target.c_str(), &old) == 0) {
@@ -204,23 +206,13 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAcc
     } else {
         mode = 0644 & ~CurrentUmask();
     }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = errno;
-    if (ok && ::fchmod(fd, mode) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
+    int err = 0;
+    if (!WriteAll(fd, bytes) || ::fsync(fd) != 0 || ::fchmod(fd, mode) != 0) err = errno;
+    if (::close(fd) != 0 && err == 0) err = errno;
+    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (err != 0) {
         ::unlink(tmp.c_str());
-        ThrowCreate(path, err);
+        return err;
     }
     // Make the rename itself durable.
     int dfd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -228,6 +220,11 @@ void WriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAcc
         ::fsync(dfd);
         ::close(dfd);
     }
+    return 0;
+}
+
+void WriteFileAtomic(const std::string& path, std::string_view bytes, NewFileAccess access) {
+    if (const int err = TryWriteFileAtomic(path, bytes, access)) ThrowCreate(path, err);
 }
 
 void EnsureDirectory(const std::string& path, NewFileAccess access) {

@@ -36,6 +36,9 @@ enum class NewFileAccess {
 // Throws Error "Cannot create file "%s". %s" on any failure; the old file is then untouched.
 void WriteFileAtomic(const std::string& path, std::string_view bytes,
                      NewFileAccess access = NewFileAccess::Usual);
+// The same, saying a failure instead of throwing: 0, or the errno of the step that failed.
+int TryWriteFileAtomic(const std::string& path, std::string_view bytes,
+                       NewFileAccess access = NewFileAccess::Usual);
 
 // A new, empty temporary file beside `target`, named as WriteFileAtomic names its own (so
 // RemoveStaleTempFiles finds it after a crash), created 0600 and open for writing. Returns its
