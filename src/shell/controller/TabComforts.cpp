@@ -7,6 +7,7 @@
 #include "shell/tabs/SnapshotNaming.h"
 
 #include <glib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 
@@ -89,7 +90,11 @@ void TabComforts::Snapshot(int index) {
     const ShellTab& tab = protocol_.Tabs()[index];
     const std::string path = FreeSnapshotPath(
         folder, SnapshotFileName(SnapshotGameName(tab.connection != 0 ? tab.location : "", tab.title), localTime()),
-        [](const std::string& p) { return FileExists(p); });
+        // Anything at the name counts, a link or a folder too: the picture never goes through or over it.
+        [](const std::string& p) {
+            struct stat st {};
+            return ::lstat(p.c_str(), &st) == 0;
+        });
     protocol_.Snapshot(index, path, [this, path, failed](std::optional<std::int64_t> result) {
         if (!result) failed(kSnapshotUnansweredText);
         else if (*result == SNAPSHOT_SAVED) {
