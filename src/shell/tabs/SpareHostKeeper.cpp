@@ -59,9 +59,7 @@ bool SpareHostKeeper::Adopt(const TabHostArgs& launch, bool needsOwnHostSetup) {
     const std::string payload = SpareLaunchPayload(launch[2], launch.size() > 3 ? launch[3] : std::string());
     const bool handed = hooks_.post && hooks_.post(window_, WM_SPARE_HOST_ADOPT, payload);
     // Handed over or gone: either way it is no spare any more.
-    state_ = State::Absent;
-    window_ = {};
-    connection_ = 0;
+    Forget();
     return handed;
 }
 
@@ -70,15 +68,15 @@ void SpareHostKeeper::Check(bool enabled) {
 }
 
 void SpareHostKeeper::ConnectionGone(std::uint32_t connection) {
-    if (state_ == State::Ready && connection == connection_) {
-        state_ = State::Absent;
-        window_ = {};
-        connection_ = 0;
-    }
+    if (state_ == State::Ready && connection == connection_) Forget();
 }
 
 void SpareHostKeeper::End() {
     if (hooks_.post) hooks_.post(window_, WM_SPARE_HOST_END, {});
+    Forget();
+}
+
+void SpareHostKeeper::Forget() {
     state_ = State::Absent;
     window_ = {};
     connection_ = 0;

@@ -55,6 +55,8 @@ private:
     enum class State { Absent, Starting, Ready };
     bool MemoryShort() const { return hooks_.meminfo && MemoryShortForSpare(hooks_.meminfo()); }
     void End();
+    // No spare any more: handed over, ended or gone.
+    void Forget();
 
     Hooks hooks_;
     std::string executable_;
