@@ -83,7 +83,7 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     hooks.spawn = [](const TabHostArgs& args) {
         int pid = 0;
         std::string why;
-        if (!SpawnDetached(args, &why, &pid)) std::fprintf(stderr, "Cannot start a spare tab host: %s\n", why.c_str());
+        if (!SpawnDetached(args, &why, &pid)) std::fprintf(stderr, "Cannot start a tab host: %s\n", why.c_str());
         return pid;
     };
     hooks.peerPid = [this](std::uint32_t connection) { return static_cast<int>(bus_.PeerPid(connection)); };
@@ -97,6 +97,7 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     };
     spare_ = std::make_unique<SpareHostKeeper>(std::move(hooks), ExecutablePath(), panel2Handle_.id);
     shell_.onSpareHostReady = [this](const BusMessage& m) { spare_->Ready(m); };
+    shell_.onTabRegistered = [this](std::uint32_t connection) { spare_->Registered(connection); };
 }
 
 void ShellController::ReplenishSpareHost() {
@@ -124,6 +125,7 @@ void ShellController::ReloadCatalogue() {
 ShellController::~ShellController() {
     bus_.onPeerGone = nullptr;
     shell_.onSpareHostReady = nullptr;
+    shell_.onTabRegistered = nullptr;
     bus_.SetHandler(mainHandle_, {});
     bus_.SetHandler(statusHandle_, {});
 }

@@ -136,6 +136,7 @@ std::string ShellProtocol::AddRegisteredTab(WindowHandle host, std::uint32_t con
         tabs_.push_back(tab);
         active_ = static_cast<int>(tabs_.size()) - 1;
     }
+    if (onTabRegistered) onTabRegistered(connection);
     if (onTabsChanged) onTabsChanged();
 
     RegistrationLookup found = lookup_ ? lookup_(launch.location, launch.user) : RegistrationLookup{};

@@ -121,6 +121,8 @@ public:
     std::function<void(std::int64_t key)> onShellKey;
     // A spare tab host says it is warm (the keeper checks who it is).
     std::function<void(const BusMessage&)> onSpareHostReady;
+    // A tab registered from this connection.
+    std::function<void(std::uint32_t connection)> onTabRegistered;
     // A tab's host went away.
     std::function<void(int index)> onHostEnded;
     // A restarted host took the tab of `previous`; onTabsChanged follows.

@@ -58,6 +58,7 @@ bool SpareHostKeeper::Adopt(const TabHostArgs& launch, bool needsOwnHostSetup) {
     if (launch.size() < 3 || launch.size() > 4 || launch[1] != std::to_string(container_)) return false;
     const std::string payload = SpareLaunchPayload(launch[2], launch.size() > 3 ? launch[3] : std::string());
     const bool handed = hooks_.post && hooks_.post(window_, WM_SPARE_HOST_ADOPT, payload);
+    if (handed) handedLaunch_ = launch, handedConnection_ = connection_;
     // Handed over or gone: either way it is no spare any more.
     Forget();
     return handed;
@@ -67,8 +68,17 @@ void SpareHostKeeper::Check(bool enabled) {
     if (state_ == State::Ready && (!enabled || MemoryShort())) End();
 }
 
+void SpareHostKeeper::Registered(std::uint32_t connection) {
+    if (connection == handedConnection_) handedConnection_ = 0, handedLaunch_.clear();
+}
+
 void SpareHostKeeper::ConnectionGone(std::uint32_t connection) {
     if (state_ == State::Ready && connection == connection_) Forget();
+    if (connection == 0 || connection != handedConnection_) return;
+    const TabHostArgs launch = std::move(handedLaunch_);
+    handedLaunch_.clear();
+    handedConnection_ = 0;
+    if (hooks_.spawn) hooks_.spawn(launch);
 }
 
 void SpareHostKeeper::End() {

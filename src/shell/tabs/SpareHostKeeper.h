@@ -46,6 +46,10 @@ public:
     bool Adopt(const TabHostArgs& launch, bool needsOwnHostSetup);
     // Ends a ready spare when memory is short (or the setting went off).
     void Check(bool enabled);
+    // A tab registered from this connection: a handed launch has arrived.
+    void Registered(std::uint32_t connection);
+    // A spare that dies after a launch was handed to it and before that launch's tab registered
+    // would lose the launch: it is started again in a host of its own.
     void ConnectionGone(std::uint32_t connection);
 
     bool HasReadySpare() const { return state_ == State::Ready; }
@@ -66,6 +70,9 @@ private:
     std::uint32_t connection_ = 0;
     WindowHandle window_;
     std::chrono::steady_clock::time_point startedAt_;
+    // The launch handed to a spare whose tab has not registered yet, and that spare's connection.
+    TabHostArgs handedLaunch_;
+    std::uint32_t handedConnection_ = 0;
 };
 
 }  // namespace xyf

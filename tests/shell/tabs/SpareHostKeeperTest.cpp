@@ -112,6 +112,28 @@ TEST_F(SpareHostKeeperTest, BelievesOnlyTheProcessItStartedAndEndsOthers) {
     EXPECT_FALSE(keeper.HasReadySpare()) << "a spare that died is no spare";
 }
 
+TEST_F(SpareHostKeeperTest, ALaunchHandedToASpareThatDiesBeforeItsTabRegistersStartsAgain) {
+    const TabHostArgs launch{"/opt/xyf/xingyoufang", "123", "G", "lisi"};
+    keeper.Replenish(true);
+    keeper.Ready(ReadyFrom(9));
+    ASSERT_TRUE(keeper.Adopt(launch, false));
+    keeper.ConnectionGone(5);
+    EXPECT_EQ(spawned.size(), 1u) << "another peer's end is not the spare's";
+    keeper.ConnectionGone(9);
+    ASSERT_EQ(spawned.size(), 2u) << "the launch is not lost";
+    EXPECT_EQ(spawned[1], launch);
+    keeper.ConnectionGone(9);
+    EXPECT_EQ(spawned.size(), 2u) << "started again once";
+
+    // Its tab registered: the host's end later is a tab's end, not a lost launch.
+    keeper.Replenish(true);
+    keeper.Ready(ReadyFrom(9));
+    ASSERT_TRUE(keeper.Adopt(launch, false));
+    keeper.Registered(9);
+    keeper.ConnectionGone(9);
+    EXPECT_EQ(spawned.size(), 3u);
+}
+
 TEST_F(SpareHostKeeperTest, SettingOffOrMemoryShortMeansNoSpare) {
     keeper.Replenish(false);
     meminfo = "MemAvailable: 200000 kB\n";
