@@ -18,9 +18,13 @@ namespace xyf::bench {
 
 namespace fs = std::filesystem;
 
-inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd) {
+enum class Session { Ours, Own };
+
+inline pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env, int outFd,
+                   Session session = Session::Ours) {
     pid_t pid = fork();
     if (pid == 0) {
+        if (session == Session::Own) setsid();
         if (outFd >= 0) dup2(outFd, 1);
         int null = open("/dev/null", O_WRONLY);
         dup2(null, 2);
@@ -49,16 +53,20 @@ struct Fixture {
     std::string display, site, folder;
     pid_t xvfb = -1, demo = -1;
 
+    // The display server and the site run in sessions of their own, as on a desktop (a display
+    // manager's X server, a site elsewhere). In the program's session the kernel's per-session
+    // processor groups would put them in one group with the program and its games, and starve
+    // the display server every window draws through.
     Fixture() {
         int p[2];
         if (pipe(p) != 0) std::abort();
-        xvfb = Spawn({XYF_XVFB, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"}, {}, p[1]);
+        xvfb = Spawn({XYF_XVFB, "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"}, {}, p[1], Session::Own);
         close(p[1]);
         FILE* f = fdopen(p[0], "r");
         ReadUntil(f, [&](const std::string& l) { display = ":" + l.substr(0, l.find('\n')); return true; });
         fclose(f);
         if (pipe(p) != 0) std::abort();
-        demo = Spawn({XYF_PYTHON, XYF_DEMOSITE, "--port", "0"}, {"PATH=/usr/bin:/bin"}, p[1]);
+        demo = Spawn({XYF_PYTHON, XYF_DEMOSITE, "--port", "0"}, {"PATH=/usr/bin:/bin"}, p[1], Session::Own);
         close(p[1]);
         f = fdopen(p[0], "r");
         ReadUntil(f, [&](const std::string& l) {
