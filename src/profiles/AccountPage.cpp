@@ -241,26 +241,25 @@ std::string AccountPageRows::ListAll() {
     for (const SavedAccount& account : store_.Accounts().List()) {
         if (!account.caption) continue;
         if (out.size() > 1) out += ',';
-        out += Row({account.location, account.user}, account,
-                   ReadAccountNetwork(store_.Accounts().Find(account.location, account.user)));
+        const Key key{account.location, account.user, account.origin};
+        out += Row(key, account, ReadAccountNetwork(EntryOf(key)));
     }
     return out + "]";
 }
 
 std::string AccountPageRows::RowFor(const std::string& location, const std::string& user) {
     for (const SavedAccount& account : store_.Accounts().List())
-        if (account.location == location && account.user == user)
-            return account.caption ? "[" + Row({location, user}, account,
-                                               ReadAccountNetwork(store_.Accounts().Find(location, user))) + "]"
-                                   : "[]";
+        if (account.location == location && account.user == user) {
+            const Key key{location, user, account.origin};
+            return account.caption ? "[" + Row(key, account, ReadAccountNetwork(EntryOf(key))) + "]" : "[]";
+        }
     return "[]";
 }
 
 bool AccountPageRows::Apply(const AccountPageCommand& command) {
     auto id = ids_.find(command.id);
     if (id == ids_.end()) return false;
-    SavedAccounts accounts = store_.Accounts();
-    pugi::xml_node entry = accounts.Find(id->second.location, id->second.user);
+    pugi::xml_node entry = EntryOf(id->second);
     if (!entry) {
         ids_.erase(id);
         return false;

@@ -59,9 +59,11 @@ public:
     bool Apply(const AccountPageCommand& command);
 
 private:
+    // One user may be kept for two sites of one game: the site tells those rows apart.
     struct Key {
-        std::string location, user;
+        std::string location, user, origin;
     };
+    pugi::xml_node EntryOf(const Key& key) const { return store_.Accounts().FindExact(key.location, key.user, key.origin); }
     std::string Row(const Key& key, const SavedAccount& account, const AccountNetwork& network);
     // Writes the session settings (checked before); the data folder to remove, if unticked.
     std::string ApplyNetwork(pugi::xml_node entry, const AccountNetwork& wanted);

@@ -62,8 +62,13 @@ pugi::xml_node SavedAccounts::FindForSite(std::string_view location, std::string
 }
 
 pugi::xml_node SavedAccounts::FindWithoutSite(std::string_view location, std::string_view user) const {
+    return FindExact(location, user, "");
+}
+
+pugi::xml_node SavedAccounts::FindExact(std::string_view location, std::string_view user,
+                                        std::string_view origin) const {
     for (pugi::xml_node item = Find(location, user); item; item = item.next_sibling())
-        if (IsAccount(item, location, user) && Origin(item).empty()) return item;
+        if (IsAccount(item, location, user) && Origin(item) == origin) return item;
     return {};
 }
 

@@ -51,6 +51,9 @@ public:
     pugi::xml_node FindForSite(std::string_view location, std::string_view user, std::string_view origin) const;
     // First entry with this location and user whose site is not recorded, or a null node.
     pugi::xml_node FindWithoutSite(std::string_view location, std::string_view user) const;
+    // First entry with this location and user whose site is exactly this one (empty: none
+    // recorded), or a null node.
+    pugi::xml_node FindExact(std::string_view location, std::string_view user, std::string_view origin) const;
     // The password of the first entry; nothing when there is no entry or it stores no password.
     std::optional<std::string> SavedPassword(std::string_view location, std::string_view user) const;
     // Every entry with this location and user that stores a password: password and site.

@@ -97,6 +97,25 @@ TEST(AccountPageRows, SaveWritesBackExactTextsAndFollowsTheRenamedUser) {
     EXPECT_EQ(page.store.Accounts().List(), (std::vector<SavedAccount>{{"L", "u2", "c2", "p2"}}));
 }
 
+TEST(AccountPageRows, OneUserKeptForTwoSitesIsTwoRowsEachActingOnItsOwnAccount) {
+    PageFixture page("<item location=\"L\" user=\"u\" caption=\"A\" pass=\"pa\" origin=\"http://a.cn\"/>"
+                     "<item location=\"L\" user=\"u\" caption=\"B\" pass=\"pb\" origin=\"http://b.cn\" "
+                     "agent=\"UA-B\"/>");
+    const std::string rows = page.rows.ListAll();
+    EXPECT_NE(rows.find(R"("id":2,"caption":"B","user":"u","password":"pb","site":"http://b.cn")"
+                        R"(,"keep":0,"proxy":"","proxyUser":"","proxyPassword":"","agent":"UA-B"})"),
+              std::string::npos)
+        << "the second row shows its own settings: " << rows;
+
+    ASSERT_TRUE(page.rows.Apply({AccountPageCommand::Kind::kSave, 2, "B2", "u", "pb2"}));
+    EXPECT_EQ(page.store.Accounts().List(),
+              (std::vector<SavedAccount>{{"L", "u", "A", "pa", "http://a.cn"}, {"L", "u", "B2", "pb2", "http://b.cn"}}));
+    ASSERT_TRUE(page.rows.Apply({AccountPageCommand::Kind::kDelete, 2, "", "", ""}));
+    EXPECT_EQ(page.store.Accounts().List(), (std::vector<SavedAccount>{{"L", "u", "A", "pa", "http://a.cn"}}));
+    EXPECT_FALSE(page.rows.Apply({AccountPageCommand::Kind::kSave, 2, "x", "u", "y"})) << "its row is gone with it";
+    EXPECT_EQ(page.store.Accounts().List(), (std::vector<SavedAccount>{{"L", "u", "A", "pa", "http://a.cn"}}));
+}
+
 TEST(AccountPageRows, UnknownAndDeletedIdsDoNothing) {
     PageFixture page("<item location=\"L\" user=\"a\" caption=\"A\"/><item location=\"L\" user=\"b\" caption=\"B\"/>");
     const std::vector<SavedAccount> before = page.store.Accounts().List();
