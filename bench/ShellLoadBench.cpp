@@ -7,6 +7,8 @@
 // site.
 #include "ShellBenchFixture.h"
 
+#include "platform/HostLauncher.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -90,6 +92,26 @@ std::vector<ProbeSample> ProbeSamples(const fs::path& file, std::size_t from) {
 
 std::size_t ProbeLines(const fs::path& file) { return ProbeSamples(file, 0).size(); }
 
+// How many processes run in the session `sid`.
+int ProcessesInSession(pid_t sid) {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        // "pid (comm) state ppid pgrp session ...": the name may hold anything but the last ')'.
+        const auto close = text.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 1));
+        std::string state;
+        long ppid = 0, group = 0, session = 0;
+        fields >> state >> ppid >> group >> session;
+        if (session == sid) ++count;
+    }
+    return count;
+}
+
 // Of the lateness of the samples late by more than a frame, the share spent waiting for a
 // processor, in percent.
 double WaitingShare(const std::vector<ProbeSample>& samples) {
@@ -130,10 +152,17 @@ void BM_ShellLoopLatenessWhileHostsStart(benchmark::State& state) {
         std::this_thread::sleep_for(kSettle);
         const std::size_t before = ProbeLines(probe);
         const int gameHits = Hits(fx, kGamePath);
+        // The games start as the shell starts them: through a host launcher.
+        std::unique_ptr<xyf::HostLauncher> launcher = xyf::HostLauncher::Start({exe, xyf::kHostLauncherArgument}, env);
+        if (!launcher) {
+            kill(shell, SIGTERM);
+            waitpid(shell, nullptr, 0);
+            state.SkipWithError("no host launcher");
+            break;
+        }
+        const pid_t games = launcher->Pid();
         const auto start = std::chrono::steady_clock::now();
-        std::vector<pid_t> started;
-        for (int i = 0; i < hosts; ++i)
-            started.push_back(Spawn({exe, container, fx.site + std::string(kGamePath).substr(1)}, env, -1));
+        for (int i = 0; i < hosts; ++i) launcher->Launch({exe, container, fx.site + std::string(kGamePath).substr(1)});
         const bool loaded = WaitFor([&] { return Hits(fx, kGamePath) >= gameHits + hosts; }, 120s);
         const auto fetched = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(kSettle);
@@ -143,7 +172,10 @@ void BM_ShellLoopLatenessWhileHostsStart(benchmark::State& state) {
         for (const ProbeSample& s : samples) late.push_back(s.lateMs);
         kill(shell, SIGTERM);
         waitpid(shell, nullptr, 0);
-        for (pid_t p : started) waitpid(p, nullptr, 0);
+        launcher.reset();
+        waitpid(games, nullptr, 0);
+        // The hosts end once the shell is gone.
+        WaitFor([&] { return ProcessesInSession(games) == 0; }, 60s);
         if (!home || !loaded || late.empty()) {
             state.SkipWithError(!home ? "no home tab" : !loaded ? "the games did not load" : "no probe samples");
             break;

@@ -3,6 +3,7 @@
 #include "platform/BusLocator.h"
 #include "platform/Error.h"
 #include "platform/GtkSetup.h"
+#include "platform/HostLauncher.h"
 #include "platform/ProgramLayout.h"
 #include "platform/ProgramPaths.h"
 #include "protocol/Messages.h"
@@ -22,6 +23,8 @@
 #include "host/BrowserView.h"
 #include "host/RenderingChoice.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +37,10 @@ namespace {
 // The shell: the main window serves the bus until it is closed or the session ends.
 int RunShell(std::unique_ptr<xyf::ShellClaim> claim, xyf::Settings& settings) {
     xyf::ForceX11Backend();
+    // Games start from a launcher in a session of their own, apart from the shell's window.
+    const std::unique_ptr<xyf::HostLauncher> launcher =
+        xyf::HostLauncher::Start({xyf::ExecutablePath(), xyf::kHostLauncherArgument});
+    xyf::UseHostLauncher(launcher.get());
     auto app = Gtk::Application::create("org.xingyoufang.shell", Gio::APPLICATION_NON_UNIQUE);
     // The bus accepts tab hosts of this very executable file only.
     auto bus = xyf::Bus::Serve(claim->TakeListenFd(), "/proc/self/exe", g_main_context_default());
@@ -164,6 +171,7 @@ int RunSpareTabHost(xyf::Bus& shell, const std::vector<std::string>& args, xyf::
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv, argv + argc);
+    if (args.size() == 2 && args[1] == xyf::kHostLauncherArgument) return xyf::RunHostLauncher(STDIN_FILENO);
     if (xyf::IsScrambleCommand(args)) {
         try {
             xyf::ScrambleFileInPlace(args[2]);

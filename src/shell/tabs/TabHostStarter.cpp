@@ -1,6 +1,6 @@
 #include "shell/tabs/TabHostStarter.h"
 
-#include "platform/ProcessSpawn.h"
+#include "platform/HostLauncher.h"
 
 #include <glibmm/main.h>
 
@@ -11,7 +11,7 @@ namespace xyf {
 bool TabHostStarter::Start(const TabHostArgs& args) {
     if (args.empty()) return false;
     std::string why;
-    if (SpawnDetached(args, &why)) return true;
+    if (SpawnTabHost(args, &why)) return true;
     std::fprintf(stderr, "Cannot start a tab host: %s\n", why.c_str());
     return false;
 }
