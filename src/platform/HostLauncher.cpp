@@ -23,13 +23,6 @@ constexpr std::size_t kMaxMessage = 64 * 1024;
 
 HostLauncher* g_launcher = nullptr;
 
-std::vector<char*> Words(const std::vector<std::string>& texts) {
-    std::vector<char*> words;
-    for (const std::string& text : texts) words.push_back(const_cast<char*>(text.c_str()));
-    words.push_back(nullptr);
-    return words;
-}
-
 // The words of a message; empty when it is not zero-terminated words.
 std::vector<char*> SplitMessage(char* data, std::size_t size) {
     std::vector<char*> words;
@@ -48,8 +41,8 @@ std::unique_ptr<HostLauncher> HostLauncher::Start(const std::vector<std::string>
     if (argv.empty()) return nullptr;
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
-    std::vector<char*> words = Words(argv);
-    std::vector<char*> env = Words(environment);
+    std::vector<char*> words = NullTerminatedWords(argv);
+    std::vector<char*> env = NullTerminatedWords(environment);
     GError* failure = nullptr;
     GPid pid = 0;
     // Standard input is the launcher's end of the pair; the child gets it without close-on-exec.
@@ -97,9 +90,8 @@ int RunHostLauncher(int fd) {
     if (channel < 0) return 1;
     close(fd);
     // The hosts read nothing: their standard input is empty, not the launcher's socket.
-    const int empty = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    if (empty >= 0 && empty != STDIN_FILENO) dup2(empty, STDIN_FILENO), close(empty);
-    if (empty == STDIN_FILENO) fcntl(STDIN_FILENO, F_SETFD, 0);
+    const int empty = open("/dev/null", O_RDONLY);
+    if (empty > STDIN_FILENO) dup2(empty, STDIN_FILENO), close(empty);
     std::vector<char> buffer(kMaxMessage);
     for (;;) {
         const ssize_t n = recv(channel, buffer.data(), buffer.size(), MSG_TRUNC);

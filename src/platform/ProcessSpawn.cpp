@@ -4,14 +4,19 @@
 
 namespace xyf {
 
+std::vector<char*> NullTerminatedWords(const std::vector<std::string>& texts) {
+    std::vector<char*> words;
+    for (const std::string& text : texts) words.push_back(const_cast<char*>(text.c_str()));
+    words.push_back(nullptr);
+    return words;
+}
+
 bool SpawnDetached(const std::vector<std::string>& argv, std::string* error, int* pid) {
     if (argv.empty()) {
         if (error) *error = "no program";
         return false;
     }
-    std::vector<char*> words;
-    for (const std::string& word : argv) words.push_back(const_cast<char*>(word.c_str()));
-    words.push_back(nullptr);
+    std::vector<char*> words = NullTerminatedWords(argv);
     GError* failure = nullptr;
     GPid child = 0;
     const bool started =
