@@ -83,9 +83,10 @@ ShellController::ShellController(Bus& bus, Settings& settings, ShellView& view, 
     hooks.spawn = [](const TabHostArgs& args) {
         int pid = 0;
         std::string why;
-        if (!SpawnDetached(args, &why, &pid)) std::fprintf(stderr, "Cannot start a tab host: %s\n", why.c_str());
+        if (!SpawnDetached(args, &why, &pid)) std::fprintf(stderr, "Cannot start a spare tab host: %s\n", why.c_str());
         return pid;
     };
+    hooks.startHost = [this](const TabHostArgs& args) { view_.StartTabHost(args); };
     hooks.peerPid = [this](std::uint32_t connection) { return static_cast<int>(bus_.PeerPid(connection)); };
     hooks.ownedWindow = [this](std::uint32_t connection, std::uint64_t id) { return bus_.OwnedWindow(connection, id); };
     hooks.post = [this](WindowHandle to, std::uint32_t msg, std::string_view payload) {

@@ -78,7 +78,7 @@ void SpareHostKeeper::ConnectionGone(std::uint32_t connection) {
     const TabHostArgs launch = std::move(handedLaunch_);
     handedLaunch_.clear();
     handedConnection_ = 0;
-    if (hooks_.spawn) hooks_.spawn(launch);
+    if (hooks_.startHost) hooks_.startHost(launch);
 }
 
 void SpareHostKeeper::End() {

@@ -25,8 +25,10 @@ bool MemoryShortForSpare(std::string_view meminfo);
 class SpareHostKeeper {
 public:
     struct Hooks {
-        // Starts the process; its id, or 0 when it could not start.
+        // Starts the spare's process; its id, or 0 when it could not start.
         std::function<int(const TabHostArgs&)> spawn;
+        // Starts a tab host as any launch does (for a launch a dying spare lost).
+        std::function<void(const TabHostArgs&)> startHost;
         std::function<int(std::uint32_t connection)> peerPid;
         std::function<WindowHandle(std::uint32_t connection, std::uint64_t id)> ownedWindow;
         std::function<bool(WindowHandle, std::uint32_t msg, std::string_view payload)> post;

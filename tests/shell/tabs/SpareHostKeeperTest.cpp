@@ -55,6 +55,7 @@ protected:
             spawned.push_back(args);
             return nextPid;
         };
+        h.startHost = [this](const TabHostArgs& args) { spawned.push_back(args); };
         h.peerPid = [](std::uint32_t connection) { return connection == 9 ? 4242 : 1; };
         h.ownedWindow = [this](std::uint32_t connection, std::uint64_t id) {
             return connection != 0 && id == spareWindow.id ? spareWindow : WindowHandle{};
